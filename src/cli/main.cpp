@@ -1,0 +1,39 @@
+// matfit-cli: fits a ridge model to a data file and exports it, without a window.
+#include <iostream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/cli_run.h"
+#include "matfit_version.h"
+
+int main(int argc, char** argv) {
+    using namespace matfit::cli;
+    CLI::App app{"matfit-cli: ridge-regression model of a CSV data file (features first, property last), "
+                 "with λ chosen by 5-fold cross-validation; writes DATA.csv_模型.csv and DATA.csv_拟合残差.csv."};
+    app.set_version_flag("--version", std::string("matfit-cli ") + MATFIT_VERSION);
+
+    CliOptions options;
+    std::string startColumn = "1";
+    std::string outDir;
+    app.add_option("--start-col", startColumn, "1-based first feature column (default 1)");
+    app.add_option("--out-dir", outDir, "folder for the exported files (default: beside DATA.csv)");
+    app.add_flag("--json", options.json, "print one JSON object instead of the log lines");
+    app.add_flag("--quiet", options.quiet, "no engine diagnostics on standard error");
+    app.add_option("DATA.csv", options.dataPath, "data file: header line, feature columns, property last")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? kExitOk : kExitUsage;
+    }
+    const auto start = parseStartColumn(startColumn);
+    if (!start) {
+        std::cerr << "--start-col: not an integer: " << startColumn << "\n";
+        return kExitUsage;
+    }
+    options.startColumn = *start;
+    if (!outDir.empty()) options.outDir = outDir;
+    return runCli(options, std::cout, std::cerr);
+}

@@ -1,0 +1,21 @@
+#include "cli/text_codec.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringDecoder>
+
+namespace matfit::cli {
+
+std::string gbkToUtf8(std::string_view gbk) {
+    QStringDecoder decoder("GBK");
+    const QString text = decoder(QByteArrayView(gbk.data(), static_cast<qsizetype>(gbk.size())));
+    return text.toStdString();
+}
+
+std::string pathToUtf8(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)).toStdString(); }
+
+std::string utf8ToPath(std::string_view utf8) {
+    return QFile::encodeName(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))).toStdString();
+}
+
+}  // namespace matfit::cli

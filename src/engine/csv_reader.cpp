@@ -1,0 +1,222 @@
+// Reading the data file into the model object, and extracting the fit's columns.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "engine/diagnostics.h"
+#include "engine/gbk_text.h"
+#include "engine/line_reader.h"
+#include "engine/number_parse.h"
+#include "engine/ridge_reg.h"
+
+namespace matfit {
+namespace {
+
+/// Calls `onField` for every non-empty piece of `line` between separators; a run of
+/// separators counts as one. Stops early when `onField` returns false.
+template <class IsSeparator, class OnField>
+void forEachField(std::string_view line, IsSeparator isSeparator, OnField onField) {
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        while (pos < line.size() && isSeparator(line[pos])) ++pos;
+        const std::size_t start = pos;
+        while (pos < line.size() && !isSeparator(line[pos])) ++pos;
+        if (pos > start && !onField(line.substr(start, pos - start))) return;
+    }
+}
+
+std::string_view trimSpacesAndTabs(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+/// The leading numbers of a data line, up to the first field that is not a number.
+void readRowValues(std::string_view line, std::vector<double>& values) {
+    forEachField(
+        line, [](char c) { return c == ','; },
+        [&values](std::string_view field) {
+            const auto number = parseLeadingNumber(field);
+            if (!number) return false;
+            values.push_back(number->value);
+            return true;
+        });
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+FileHandle openForReading(const std::string& path) { return FileHandle(std::fopen(path.c_str(), "rb")); }
+
+}  // namespace
+
+bool RidgeReg::parseHeader(const std::string& path, bool hasHeader) {
+    feature_names.clear();
+    property_name.clear();
+
+    std::string firstLine;
+    bool terminated = false;
+    {
+        FileHandle file = openForReading(path);
+        if (!file) {
+            diagErr() << "[错误] 无法打开CSV文件解析表头：" << path;
+            return false;
+        }
+        LineReader reader(file.get());
+        std::string_view line;
+        if (!reader.next(line, &terminated)) {
+            diagErr() << "[错误] CSV文件为空：" << path;
+            return false;
+        }
+        firstLine = line;
+    }
+
+    if (hasHeader) {
+        std::vector<std::string> pieces;
+        forEachField(
+            firstLine, [](char c) { return c == ',' || c == '\r' || c == '\n'; },
+            [&pieces](std::string_view piece) {
+                pieces.emplace_back(trimSpacesAndTabs(piece));
+                return true;
+            });
+        if (pieces.size() < 2) {
+            diagErr() << "[错误] CSV表头列数不足（至少2列）：" << pieces.size();
+            return false;
+        }
+        property_name = std::move(pieces.back());
+        pieces.pop_back();
+        feature_names = std::move(pieces);
+
+        diagOut() << "[提示] 解析CSV表头完成：";
+        {
+            DiagLine names(DiagChannel::Output);
+            names << "  特征名：";
+            for (const auto& name : feature_names) names << FileText{name} << " ";
+        }
+        diagOut() << "  性质名：" << FileText{property_name};
+        return true;
+    }
+
+    // Without a header the first line is data; its fields (the line end counts as part
+    // of the last one) only give the number of generated names.
+    if (terminated) firstLine += '\n';
+    std::size_t fieldCount = 0;
+    forEachField(
+        firstLine, [](char c) { return c == ','; },
+        [&fieldCount](std::string_view) {
+            ++fieldCount;
+            return true;
+        });
+    for (std::size_t i = 1; i < fieldCount; ++i) {
+        feature_names.push_back(std::string(gbk::kGeneratedFeatureName) + std::to_string(i));
+    }
+    property_name = gbk::kGeneratedPropertyName;
+    diagOut() << "[提示] CSV无表头，自动生成名称：特征数=" << feature_names.size() << "，性质名=" << FileText{property_name};
+    return true;
+}
+
+bool RidgeReg::loadCsv(const std::string& path, Matrix& featureRows, std::vector<double>& targetValues,
+                       bool hasHeader) {
+    featureRows.clear();
+    targetValues.clear();
+    if (!parseHeader(path, hasHeader)) return false;
+
+    {
+        FileHandle file = openForReading(path);
+        if (!file) {
+            diagErr() << "[错误] 无法打开CSV文件：" << path;
+            return false;
+        }
+        LineReader reader(file.get());
+        std::string_view line;
+        std::vector<double> values;
+        for (std::size_t lineIndex = 0; reader.next(line); ++lineIndex) {
+            if (hasHeader && lineIndex == 0) continue;
+            values.clear();
+            readRowValues(line, values);
+            if (values.size() < 2) continue;
+            targetValues.push_back(values.back());
+            featureRows.emplace_back(values.begin(), values.end() - 1);
+        }
+    }
+
+    if (featureRows.empty() || targetValues.empty()) {
+        diagErr() << "[错误] CSV文件中无有效数据：" << path;
+        return false;
+    }
+    computeFeatureRanges(featureRows);
+    n_samples = static_cast<std::int32_t>(featureRows.size());
+    X_data = featureRows;
+    y_true = targetValues;
+    diagOut() << "[提示] 成功加载CSV数据：样本数=" << featureRows.size() << "，特征数=" << featureRows.front().size();
+    return true;
+}
+
+void RidgeReg::computeFeatureRanges(const Matrix& rows) {
+    constexpr double kStartMin = 1e20;
+    constexpr double kStartMax = -1e20;
+    constexpr double kConstantSpread = 1e-8;
+
+    feature_min.clear();
+    feature_max.clear();
+    if (rows.empty() || rows.front().empty()) {
+        diagErr() << "[错误] 特征矩阵为空，无法计算最小/最大值";
+        return;
+    }
+    const std::size_t columns = rows.front().size();
+    feature_min.assign(columns, kStartMin);
+    feature_max.assign(columns, kStartMax);
+    // Row by row keeps the pass cache-friendly; a row shorter than the first simply
+    // contributes nothing to the columns it lacks.
+    for (const auto& row : rows) {
+        const std::size_t n = std::min(columns, row.size());
+        for (std::size_t j = 0; j < n; ++j) {
+            const double v = row[j];
+            if (v < feature_min[j]) feature_min[j] = v;
+            if (v > feature_max[j]) feature_max[j] = v;
+        }
+    }
+    static const std::string kNoName;
+    const auto nameOf = [this](std::size_t j) -> const std::string& {
+        return j < feature_names.size() ? feature_names[j] : kNoName;
+    };
+    for (std::size_t j = 0; j < columns; ++j) {
+        if (std::fabs(feature_max[j] - feature_min[j]) < kConstantSpread) {
+            diagErr() << "[警告] 特征[" << FileText{nameOf(j)} << "]所有值相同：" << feature_min[j];
+        }
+    }
+    diagOut() << "[提示] 特征最小/最大值计算完成：";
+    for (std::size_t j = 0; j < columns; ++j) {
+        diagOut() << "  " << FileText{nameOf(j)} << "：最小值=" << feature_min[j] << "，最大值=" << feature_max[j];
+    }
+}
+
+void RidgeReg::extractColumns(Matrix& out, std::int32_t startCol) const {
+    out.clear();
+    if (X_data.empty()) throw std::invalid_argument("原始数据向量X_data为空，无法提取列");
+    const auto columns = static_cast<std::int64_t>(X_data.front().size());
+    if (startCol < 0) {
+        throw std::invalid_argument("起始列索引不能为负数（当前指定: " + std::to_string(startCol) + "）");
+    }
+    if (startCol >= columns) {
+        throw std::invalid_argument("起始列索引越界（原始数据共" + std::to_string(columns) + "列，索引范围0~" +
+                                    std::to_string(columns - 1) + "，指定: " + std::to_string(startCol) + "）");
+    }
+    out.reserve(X_data.size());
+    for (const auto& row : X_data) {
+        if (static_cast<std::int64_t>(row.size()) != columns) {
+            throw std::runtime_error("原始数据行数列数不一致（第一行有" + std::to_string(columns) + "列，当前行有" +
+                                     std::to_string(row.size()) + "列）");
+        }
+        out.emplace_back(row.begin() + startCol, row.end());
+    }
+}
+
+}  // namespace matfit

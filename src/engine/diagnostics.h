@@ -1,0 +1,69 @@
+#pragma once
+// Developer diagnostics of the engine: one line per event. Information and debug
+// lines ("[提示]", "[调试]") go to the output channel, errors and warnings
+// ("[错误]", "[警告]") to the error channel. Everything passes through one
+// process-wide sink that writes to std::cout / std::cerr (flushed per line) until a
+// front end or a test installs another one.
+#include <functional>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace matfit {
+
+enum class DiagChannel { Output, Error };
+
+struct DiagSink {
+    /// Receives one finished line without its line end. Empty: the standard streams.
+    std::function<void(DiagChannel, const std::string& line)> write;
+    /// Turns text taken from a data file (GBK bytes) into the sink's text, e.g. UTF-8.
+    /// Empty: the bytes are written unchanged.
+    std::function<std::string(std::string_view fileText)> decodeFileText;
+};
+
+/// Installs a sink and returns the one it replaces.
+DiagSink setDiagSink(DiagSink sink);
+
+/// Installs a sink for the lifetime of this object (tests, front ends).
+class ScopedDiagSink {
+public:
+    explicit ScopedDiagSink(DiagSink sink) : previous_(setDiagSink(std::move(sink))) {}
+    ~ScopedDiagSink() { setDiagSink(std::move(previous_)); }
+    ScopedDiagSink(const ScopedDiagSink&) = delete;
+    ScopedDiagSink& operator=(const ScopedDiagSink&) = delete;
+
+private:
+    DiagSink previous_;
+};
+
+/// Marks text that came from a data file (column names), so the sink can decode it.
+struct FileText {
+    std::string_view bytes;
+};
+
+/// Collects one line with stream insertion (classic locale, default double format:
+/// six significant digits) and hands it to the sink when destroyed.
+class DiagLine {
+public:
+    explicit DiagLine(DiagChannel channel);
+    ~DiagLine();
+    DiagLine(const DiagLine&) = delete;
+    DiagLine& operator=(const DiagLine&) = delete;
+
+    template <class T>
+    DiagLine& operator<<(const T& value) {
+        text_ << value;
+        return *this;
+    }
+    DiagLine& operator<<(FileText text);
+
+private:
+    DiagChannel channel_;
+    std::ostringstream text_;
+};
+
+inline DiagLine diagOut() { return DiagLine(DiagChannel::Output); }
+inline DiagLine diagErr() { return DiagLine(DiagChannel::Error); }
+
+}  // namespace matfit

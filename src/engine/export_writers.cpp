@@ -1,0 +1,128 @@
+// The model file and the residual file: GBK text, CR LF line ends, numbers with '.'.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "engine/diagnostics.h"
+#include "engine/gbk_text.h"
+#include "engine/number_text.h"
+#include "engine/ridge_reg.h"
+
+namespace matfit {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+/// Collects a file's text and writes it in one go, so a failed write is one failure.
+class CsvText {
+public:
+    CsvText& operator<<(std::string_view text) {
+        text_ += text;
+        return *this;
+    }
+    CsvText& fixed(double value, int decimals) { return *this << formatFixed(value, decimals); }
+    CsvText& endLine() { return *this << kLineEnd; }
+
+    /// Replaces the file at `path`; false when it cannot be opened, written or closed.
+    bool writeTo(const std::string& path) const {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file) {
+            diagErr() << "[错误] 无法打开文件：" << path;
+            return false;
+        }
+        const bool written = std::fwrite(text_.data(), 1, text_.size(), file) == text_.size();
+        const bool closed = std::fclose(file) == 0;
+        if (!written || !closed) {
+            diagErr() << "[错误] 写入文件失败：" << path;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    std::string text_;
+};
+
+template <class T>
+T valueOrZero(const std::vector<T>& values, std::size_t i) {
+    return i < values.size() ? values[i] : T{};
+}
+
+}  // namespace
+
+bool RidgeReg::exportModel(const std::string& path) const {
+    if (feature_names.empty() || feature_min.empty() || feature_max.empty()) {
+        diagErr() << "[错误] 未加载数据或未计算特征极值，无法导出";
+        return false;
+    }
+    if (coef.empty()) {
+        diagErr() << "[错误] 未完成模型拟合，无拟合系数可导出";
+        return false;
+    }
+    const auto p = static_cast<std::int64_t>(feature_names.size()) - start_col;
+    if (static_cast<std::int64_t>(coef.size()) != p + 1) {
+        diagErr() << "[错误] 系数维度与特征数不匹配：系数数=" << coef.size() << "，特征数=" << p;
+        return false;
+    }
+
+    CsvText text;
+    text << gbk::kModelHeader << property_name;
+    text.endLine();
+    text << gbk::kModelIntercept;
+    text.fixed(coef[0], 6) << ", , , ";
+    text.endLine();
+    for (std::int64_t i = 1; i <= p; ++i) {
+        const auto column = static_cast<std::size_t>(start_col + i - 1);
+        text << std::to_string(i) << "," << feature_names[column] << ",";
+        text.fixed(coef[static_cast<std::size_t>(i)], 6) << ",";
+        // A data set whose first row is shorter than its header has no range for the
+        // trailing names; those columns cannot have been fitted, but stay defensive.
+        text.fixed(valueOrZero(feature_min, column), 6) << ",";
+        text.fixed(valueOrZero(feature_max, column), 6);
+        text.endLine();
+    }
+    text << gbk::kModelMetricsHeader;
+    text.endLine();
+    text << gbk::kModelLambda;
+    text.fixed(lambda, 6).endLine();
+    text << "MSE,";
+    text.fixed(mse, 6) << gbk::kModelMse;
+    text.endLine();
+    text << "RMSE,";
+    text.fixed(rmse, 6) << gbk::kModelRmse;
+    text.endLine();
+    text << "R2,";
+    text.fixed(r2, 6) << gbk::kModelR2;
+    text.endLine();
+
+    if (!text.writeTo(path)) return false;
+    diagOut() << "[提示] 特征统计+拟合系数已导出到：" << path;
+    return true;
+}
+
+bool RidgeReg::exportResults(const std::string& path) const {
+    CsvText text;
+    text << gbk::kResultsHeader;
+    text.endLine();
+    text << property_name << ",";
+    text.fixed(lambda, 6) << ",";
+    text.fixed(r2, 6) << ",";
+    text.fixed(mse, 6) << ",";
+    text.fixed(rmse, 6);
+    text.endLine();
+    text << gbk::kResultsSampleHeader;
+    text.endLine();
+    for (std::size_t i = 0; i < y_true.size(); ++i) {
+        text << std::to_string(i + 1) << ",";
+        text.fixed(y_true[i], 6) << ",";
+        text.fixed(valueOrZero(y_pred, i), 6) << ",";
+        text.fixed(valueOrZero(abs_residuals, i), 6) << ",";
+        text.fixed(valueOrZero(rel_residuals, i), 2);
+        text.endLine();
+    }
+    if (!text.writeTo(path)) return false;
+    diagOut() << "[提示] 结果已导出到：" << path;
+    return true;
+}
+
+}  // namespace matfit

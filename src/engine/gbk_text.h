@@ -1,0 +1,32 @@
+#pragma once
+// Fixed texts that the engine writes into GBK files or stores as GBK names. They are
+// byte literals because the engine does no text conversion; a test checks each one
+// against its Chinese text with the GBK codec.
+#include <string_view>
+
+namespace matfit::gbk {
+
+/// "序号,特征名,拟合系数,最小值,最大值,"
+inline constexpr std::string_view kModelHeader = "\xd0\xf2\xba\xc5,\xcc\xd8\xd5\xf7\xc3\xfb,\xc4\xe2\xba\xcf\xcf\xb5\xca\xfd,\xd7\xee\xd0\xa1\xd6\xb5,\xd7\xee\xb4\xf3\xd6\xb5,";
+/// "0,截距,"
+inline constexpr std::string_view kModelIntercept = "0,\xbd\xd8\xbe\xe0,";
+/// "模型指标,值,说明"
+inline constexpr std::string_view kModelMetricsHeader = "\xc4\xa3\xd0\xcd\xd6\xb8\xb1\xea,\xd6\xb5,\xcb\xb5\xc3\xf7";
+/// "λ,"
+inline constexpr std::string_view kModelLambda = "\xa6\xcb,";
+/// ",均方差"
+inline constexpr std::string_view kModelMse = ",\xbe\xf9\xb7\xbd\xb2\xee";
+/// ",均方根差"
+inline constexpr std::string_view kModelRmse = ",\xbe\xf9\xb7\xbd\xb8\xf9\xb2\xee";
+/// ",决定系数"
+inline constexpr std::string_view kModelR2 = ",\xbe\xf6\xb6\xa8\xcf\xb5\xca\xfd";
+/// "目标,λ,R2,MSE,RMSE"
+inline constexpr std::string_view kResultsHeader = "\xc4\xbf\xb1\xea,\xa6\xcb,R2,MSE,RMSE";
+/// "样本编号,实验值,预测值,绝对残差,相对残差(%)"
+inline constexpr std::string_view kResultsSampleHeader = "\xd1\xf9\xb1\xbe\xb1\xe0\xba\xc5,\xca\xb5\xd1\xe9\xd6\xb5,\xd4\xa4\xb2\xe2\xd6\xb5,\xbe\xf8\xb6\xd4\xb2\xd0\xb2\xee,\xcf\xe0\xb6\xd4\xb2\xd0\xb2\xee(%)";
+/// "特征"
+inline constexpr std::string_view kGeneratedFeatureName = "\xcc\xd8\xd5\xf7";
+/// "性质"
+inline constexpr std::string_view kGeneratedPropertyName = "\xd0\xd4\xd6\xca";
+
+}  // namespace matfit::gbk

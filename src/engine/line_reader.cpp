@@ -1,0 +1,48 @@
+#include "engine/line_reader.h"
+
+namespace matfit {
+namespace {
+
+constexpr std::size_t kBlockSize = 1 << 20;
+
+}  // namespace
+
+bool LineReader::fill() {
+    if (eof_) return false;
+    // Keep the unread tail and append the next block after it.
+    buffer_.erase(0, start_);
+    start_ = 0;
+    const std::size_t kept = buffer_.size();
+    buffer_.resize(kept + kBlockSize);
+    const std::size_t got = std::fread(buffer_.data() + kept, 1, kBlockSize, file_);
+    buffer_.resize(kept + got);
+    if (got < kBlockSize) eof_ = true;
+    return got > 0;
+}
+
+bool LineReader::next(std::string_view& line, bool* terminated) {
+    std::size_t searchFrom = start_;
+    for (;;) {
+        const std::size_t lf = buffer_.find('\n', searchFrom);
+        if (lf != std::string::npos) {
+            std::size_t end = lf;
+            if (end > start_ && buffer_[end - 1] == '\r') --end;
+            line = std::string_view(buffer_).substr(start_, end - start_);
+            start_ = lf + 1;
+            if (terminated) *terminated = true;
+            return true;
+        }
+        const std::size_t unread = buffer_.size() - start_;
+        if (!fill()) {
+            if (unread == 0) return false;
+            // Last line without a line end.
+            line = std::string_view(buffer_).substr(start_);
+            start_ = buffer_.size();
+            if (terminated) *terminated = false;
+            return true;
+        }
+        searchFrom = unread;  // fill() moved the unread bytes to the front
+    }
+}
+
+}  // namespace matfit

@@ -1,0 +1,29 @@
+#pragma once
+// Reads a file line by line, whatever the length of a line. A line ends at LF; a CR
+// right before the LF is not part of it. Reads in large blocks, so a 36 MB file costs
+// one pass and a block-sized buffer, not a copy of the whole file.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace matfit {
+
+class LineReader {
+public:
+    /// Takes an open file; the caller closes it.
+    explicit LineReader(std::FILE* file) : file_(file) {}
+
+    /// The next line without its line end; false at the end of the file. `terminated`
+    /// tells whether the line ended with LF (the last line of a file may not).
+    bool next(std::string_view& line, bool* terminated = nullptr);
+
+private:
+    bool fill();
+
+    std::FILE* file_;
+    std::string buffer_;
+    std::size_t start_ = 0;  ///< first unread byte of buffer_
+    bool eof_ = false;
+};
+
+}  // namespace matfit

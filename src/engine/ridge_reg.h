@@ -1,0 +1,87 @@
+#pragma once
+// The model object: the loaded data set (raw rows, names, per-column ranges) and the
+// ridge-regression model fitted to it (statistics, coefficients, predictions,
+// residuals, metrics). Narrow strings are bytes as read from the data file (GBK);
+// paths are in the operating system's file-name encoding.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/matrix.h"
+
+namespace matfit {
+
+class RidgeReg {
+public:
+    // ---- model statistics and coefficients (written by a fit) ----
+    std::vector<double> x_mean;   ///< per-feature mean of the last fit's training rows
+    std::vector<double> x_std;    ///< population deviation; below 1e-8 stored as 1.0
+    double y_mean = 0.0;
+    double y_std = 1.0;           ///< 1.0 keeps de-standardisation neutral before any fit
+    bool standardized = false;    ///< set by the first feature standardisation, never reset
+    std::vector<double> coef_std; ///< standardised units, intercept first
+    double lambda = 0.01;
+    std::vector<double> coef;     ///< data units, intercept first: what is exported
+    std::vector<double> y_true;
+    std::vector<double> y_pred;
+    std::vector<double> abs_residuals;  ///< valid samples only, so possibly shorter than y_true
+    std::vector<double> rel_residuals;  ///< percent, same length as abs_residuals
+    double mse = 0.0;
+    double rmse = 0.0;
+    double r2 = 0.0;              ///< clamped to [0, 1]
+    std::int32_t n_samples = 0;
+    // ---- loaded data (written by loadCsv) ----
+    std::vector<std::string> feature_names;  ///< every column but the last
+    std::string property_name;
+    std::vector<double> feature_min;  ///< indexed by file column, not by coefficient
+    std::vector<double> feature_max;
+    Matrix X_data;
+    std::int32_t start_col = 0;  ///< 0-based first feature column of the last fit
+
+    // ---- CSV reader ----
+    /// Reads the header into the names and every row with at least two leading numbers
+    /// into `featureRows` (all values but the last) and `targetValues` (the last).
+    /// False, with one diagnostic line, when the header or the data cannot be read.
+    bool loadCsv(const std::string& path, Matrix& featureRows, std::vector<double>& targetValues, bool hasHeader);
+    /// Fills feature_names/property_name from the first line; called by loadCsv.
+    bool parseHeader(const std::string& path, bool hasHeader);
+    /// Per-column min/max over `rows`, one entry per value of the first row; values
+    /// missing from shorter rows are skipped.
+    void computeFeatureRanges(const Matrix& rows);
+    /// Rewrites `out` with X_data's columns from `startCol` on. Throws
+    /// std::invalid_argument (no data, negative or too large start column) or
+    /// std::runtime_error (rows of unequal length) with a Chinese message.
+    void extractColumns(Matrix& out, std::int32_t startCol) const;
+
+    // ---- standardisation ----
+    void standardizeFeatures(Matrix& x);
+    void standardizeLabels(std::vector<double>& y);
+    std::vector<double> toDataScale(const std::vector<double>& v) const;
+    void backTransformCoefficients();
+
+    // ---- fit ----
+    /// Ridge fit with an unpenalised intercept on standardised data; true when
+    /// coefficients, predictions and metrics were produced.
+    bool fit(const Matrix& x, const std::vector<double>& y, double ridgeLambda);
+    std::vector<double> predictStandardizedRows(const Matrix& rows) const;
+    void computeMetrics();
+
+    // ---- prediction services (NaN when the model cannot answer) ----
+    double predict(const std::vector<double>& sample) const;
+    std::vector<double> predictRows(const Matrix& rows) const;
+    double predictArray(const double* values, int count) const;
+    double predictWithCoef(const std::vector<double>& sample) const;
+    std::vector<double> predictRowsWithCoef(const Matrix& rows) const;
+    double getRmse() const { return rmse; }
+    /// (c − z·rmse, c + z·rmse) with z = 1.96 for a level of exactly 0.95, else 1.645.
+    std::pair<double, double> predictionInterval(double centre, double confidence) const;
+
+    // ---- export ----
+    /// Model file: intercept, one line per fitted feature with its range, metrics.
+    bool exportModel(const std::string& path) const;
+    /// Residual file: λ and metrics, then one line per sample.
+    bool exportResults(const std::string& path) const;
+};
+
+}  // namespace matfit

@@ -1,0 +1,128 @@
+#include <filesystem>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "cli/cli_run.h"
+#include "test_support.h"
+
+namespace matfit::cli {
+namespace {
+
+struct CliRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+CliRun run(CliOptions options) {
+    std::ostringstream out, err;
+    const int code = runCli(options, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+TEST(ParseStartColumn, AcceptsWholeIntegersOnly) {
+    EXPECT_EQ(parseStartColumn("3"), 3);
+    EXPECT_EQ(parseStartColumn("+2"), 2);
+    EXPECT_EQ(parseStartColumn("-1"), -1);
+    for (const char* bad : {"", "abc", "1.5", "2x", " 1", "99999999999"}) {
+        EXPECT_FALSE(parseStartColumn(bad).has_value()) << bad;
+    }
+}
+
+TEST(MatfitCli, FitsTheExampleAndWritesBothFiles) {
+    test::TempDir dir;
+    CliOptions options;
+    options.dataPath = MATFIT_EXAMPLE_CSV;
+    options.outDir = dir.path("");
+    const CliRun result = run(options);
+    ASSERT_EQ(result.code, kExitOk) << result.err;
+    const auto log = lines(result.out);
+    ASSERT_EQ(log.size(), 11u) << result.out;
+    EXPECT_EQ(log[0], "数据已成功加载到网格！共200行数据，12个特征");
+    EXPECT_EQ(log[1], "特征数12");
+    const std::string modelFile = dir.path("glass_density.csv_模型.csv");
+    const std::string residualFile = dir.path("glass_density.csv_拟合残差.csv");
+    EXPECT_EQ(log[9], "模型已保存:" + modelFile);
+    EXPECT_EQ(log[10], "拟合残差已保存:" + residualFile);
+    EXPECT_EQ(test::crlfLines(test::readFile(modelFile)).size(), 12u + 7u);
+    EXPECT_EQ(test::crlfLines(test::readFile(residualFile)).size(), 200u + 3u);
+    // Diagnostics go to standard error, with the GBK property name shown as UTF-8.
+    EXPECT_NE(result.err.find("  性质名：密度(g/cm3)"), std::string::npos);
+}
+
+TEST(MatfitCli, JsonDescribesTheModel) {
+    test::TempDir dir;
+    CliOptions options;
+    options.dataPath = MATFIT_EXAMPLE_CSV;
+    options.outDir = dir.path("");
+    options.json = true;
+    options.quiet = true;
+    options.startColumn = 3;
+    const CliRun result = run(options);
+    ASSERT_EQ(result.code, kExitOk) << result.err;
+    EXPECT_TRUE(result.err.empty());
+    const auto json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["n_samples"], 200);
+    EXPECT_EQ(json["n_features"], 10);
+    EXPECT_EQ(json["start_col"], 3);
+    EXPECT_EQ(json["property"], "密度(g/cm3)");
+    EXPECT_EQ(json["features"][0], "B2O3");
+    EXPECT_EQ(json["coef"].size(), 11u);
+    EXPECT_EQ(json["cv"].size(), 51u);
+    EXPECT_EQ(json["cv"][0]["lambda"], 1e-6);
+    const double r2 = json["r2"];
+    EXPECT_GT(r2, 0.8);
+    EXPECT_EQ(json["model_file"], dir.path("glass_density.csv_模型.csv"));
+}
+
+TEST(MatfitCli, FailuresHaveTheirOwnExitCodes) {
+    test::TempDir dir;
+    const std::string ragged = dir.write("ragged.csv", "a,b,y\n1,2,3\n4,5\n");
+    const std::string withNaN = dir.write("nan.csv", "a,y\n1,2\nnan,3\n3,4\n4,5\n5,7\n6,6\n");
+    const std::string good = dir.write("good.csv", "a,y\n1,2\n2,3\n3,4\n4,5\n5,7\n6,6\n");
+    struct Case {
+        std::string path;
+        int startColumn;
+        std::optional<std::string> outDir;
+        int code;
+        const char* lastLine;
+    };
+    const Case cases[] = {
+        {dir.path("missing.csv"), 1, {}, kExitLoadFailed, "加载失败"},
+        {ragged, 1, {}, kExitExtractionError, "原始数据行数列数不一致（第一行有2列，当前行有1列）"},
+        {good, 0, {}, kExitExtractionError, "起始列索引不能为负数（当前指定: -1）"},
+        {withNaN, 1, {}, kExitFitFailed, "拟合失败"},
+        {good, 1, dir.path("no/such/folder"), kExitWriteFailed, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CliOptions options;
+        options.dataPath = c.path;
+        options.startColumn = c.startColumn;
+        options.outDir = c.outDir;
+        const CliRun result = run(options);
+        EXPECT_EQ(result.code, c.code);
+        if (c.code == kExitExtractionError) {
+            EXPECT_EQ(lines(result.err).back(), c.lastLine);
+        } else if (c.lastLine) {
+            EXPECT_EQ(lines(result.out).back(), c.lastLine);
+        } else {
+            const auto log = lines(result.out);
+            EXPECT_EQ(log[log.size() - 2].rfind("模型保存失败:", 0), 0u);
+            EXPECT_EQ(log.back().rfind("拟合残差保存失败:", 0), 0u);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(withNaN + "_模型.csv"));
+}
+
+}  // namespace
+}  // namespace matfit::cli

@@ -1,0 +1,51 @@
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "engine/number_parse.h"
+
+namespace matfit {
+namespace {
+
+TEST(ParseLeadingNumber, ReadsWhatStrtodReadsInTheClassicLocale) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* field;
+        double value;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"12", 12, 2},          {"-3.25", -3.25, 5},  {".5", 0.5, 2},          {"1e3", 1000, 3},
+        {"12abc", 12, 2},       {"1e5x", 1e5, 3},     {"1e", 1, 1},            {" \t7", 7, 3},
+        {"+4", 4, 2},           {"0x1A", 26, 4},      {"-0x10", -16, 5},       {"0x", 0, 1},
+        {"inf", inf, 3},        {"-Infinity", -inf, 9}, {"1e999", inf, 5},     {"-1e999", -inf, 6},
+        {"0.1", 0.1, 3},        {"2.5\r", 2.5, 3},
+    };
+    for (const Case& c : cases) {
+        const auto number = parseLeadingNumber(c.field);
+        ASSERT_TRUE(number.has_value()) << c.field;
+        EXPECT_EQ(number->value, c.value) << c.field;
+        EXPECT_EQ(number->length, c.length) << c.field;
+    }
+}
+
+TEST(ParseLeadingNumber, NaNAndTinyValues) {
+    EXPECT_TRUE(std::isnan(parseLeadingNumber("nan")->value));
+    EXPECT_TRUE(std::isnan(parseLeadingNumber("-NaN(1)")->value));
+    EXPECT_EQ(parseLeadingNumber("1e-999")->value, 0.0);
+}
+
+TEST(ParseLeadingNumber, FieldsThatDoNotBeginWithANumber) {
+    for (const char* field : {"", " ", "abc", "-", ".", "+", "x12", "\n", "e5"}) {
+        EXPECT_FALSE(parseLeadingNumber(field).has_value()) << '"' << field << '"';
+    }
+}
+
+TEST(ParseLeadingNumber, NeverReadsPastTheField) {
+    const std::string_view line = "  ,5";
+    EXPECT_FALSE(parseLeadingNumber(line.substr(0, 2)).has_value());
+}
+
+}  // namespace
+}  // namespace matfit
