@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/gbk_text.h"
 #include "engine/line_reader.h"
 #include "engine/number_parse.h"
+#include "engine/parallel.h"
 #include "engine/ridge_reg.h"
 
 namespace matfit {
@@ -46,6 +48,49 @@ void readRowValues(std::string_view line, std::vector<double>& values) {
             values.push_back(number->value);
             return true;
         });
+}
+
+/// Calls `onLine` for every line of `lines`, without its line end (LF, or CR LF).
+template <class OnLine>
+void forEachLine(std::string_view lines, OnLine onLine) {
+    while (!lines.empty()) {
+        const std::size_t lf = lines.find('\n');
+        std::string_view line = lines.substr(0, lf);
+        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        onLine(line);
+        if (lf == std::string_view::npos) break;
+        lines.remove_prefix(lf + 1);
+    }
+}
+
+struct ParsedRows {
+    Matrix rows;
+    std::vector<double> targets;
+};
+
+/// Samples of a run of data lines: rows with at least two leading numbers.
+void parseDataLines(std::string_view lines, ParsedRows& out) {
+    std::vector<double> values;
+    forEachLine(lines, [&](std::string_view line) {
+        values.clear();
+        readRowValues(line, values);
+        if (values.size() < 2) return;
+        out.targets.push_back(values.back());
+        out.rows.emplace_back(values.begin(), values.end() - 1);
+    });
+}
+
+/// Splits a run of whole lines into about `parts` pieces that end at line ends.
+std::vector<std::string_view> splitAtLineEnds(std::string_view lines, std::size_t parts) {
+    std::vector<std::string_view> pieces;
+    while (!lines.empty()) {
+        std::size_t cut = parts > pieces.size() + 1 ? lines.size() / (parts - pieces.size()) : lines.size();
+        cut = lines.find('\n', cut == 0 ? 0 : cut - 1);
+        cut = cut == std::string_view::npos ? lines.size() : cut + 1;
+        pieces.push_back(lines.substr(0, cut));
+        lines.remove_prefix(cut);
+    }
+    return pieces;
 }
 
 struct FileCloser {
@@ -134,16 +179,25 @@ bool RidgeReg::loadCsv(const std::string& path, Matrix& featureRows, std::vector
             diagErr() << "[错误] 无法打开CSV文件：" << path;
             return false;
         }
+        // Runs of lines are parsed in pieces on all cores; the pieces are appended in
+        // file order, so the result does not depend on the number of threads.
         LineReader reader(file.get());
-        std::string_view line;
-        std::vector<double> values;
-        for (std::size_t lineIndex = 0; reader.next(line); ++lineIndex) {
-            if (hasHeader && lineIndex == 0) continue;
-            values.clear();
-            readRowValues(line, values);
-            if (values.size() < 2) continue;
-            targetValues.push_back(values.back());
-            featureRows.emplace_back(values.begin(), values.end() - 1);
+        std::string_view lines;
+        bool headerPending = hasHeader;
+        while (reader.nextLines(lines)) {
+            if (headerPending) {
+                const std::size_t lf = lines.find('\n');
+                lines.remove_prefix(lf == std::string_view::npos ? lines.size() : lf + 1);
+                headerPending = false;
+            }
+            const std::vector<std::string_view> pieces = splitAtLineEnds(lines, workerCount());
+            std::vector<ParsedRows> parsed(pieces.size());
+            parallelFor(pieces.size(), [&](std::size_t i) { parseDataLines(pieces[i], parsed[i]); });
+            for (ParsedRows& piece : parsed) {
+                featureRows.insert(featureRows.end(), std::make_move_iterator(piece.rows.begin()),
+                                   std::make_move_iterator(piece.rows.end()));
+                targetValues.insert(targetValues.end(), piece.targets.begin(), piece.targets.end());
+            }
         }
     }
 

@@ -45,4 +45,24 @@ bool LineReader::next(std::string_view& line, bool* terminated) {
     }
 }
 
+bool LineReader::nextLines(std::string_view& lines) {
+    std::size_t searchFrom = start_;
+    for (;;) {
+        const std::size_t lastLf = buffer_.rfind('\n');
+        if (lastLf != std::string::npos && lastLf >= searchFrom) {
+            lines = std::string_view(buffer_).substr(start_, lastLf + 1 - start_);
+            start_ = lastLf + 1;
+            return true;
+        }
+        const std::size_t unread = buffer_.size() - start_;
+        if (!fill()) {
+            if (unread == 0) return false;
+            lines = std::string_view(buffer_).substr(start_);
+            start_ = buffer_.size();
+            return true;
+        }
+        searchFrom = unread;
+    }
+}
+
 }  // namespace matfit

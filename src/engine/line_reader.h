@@ -17,6 +17,10 @@ public:
     /// tells whether the line ended with LF (the last line of a file may not).
     bool next(std::string_view& line, bool* terminated = nullptr);
 
+    /// The next run of whole lines, each with its line end (the last line of the file
+    /// may have none); false at the end of the file. Runs are about a block long.
+    bool nextLines(std::string_view& lines);
+
 private:
     bool fill();
 

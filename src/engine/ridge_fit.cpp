@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/diagnostics.h"
+#include "engine/normal_equations.h"
 #include "engine/ridge_reg.h"
 
 namespace matfit {
@@ -25,39 +26,36 @@ bool RidgeReg::fit(const Matrix& x, const std::vector<double>& y, double ridgeLa
         diagErr() << "[错误] 特征和标签维度不匹配/为空：特征数=" << x.size() << "，标签数=" << y.size();
         return false;
     }
-    Matrix xs = x;
-    std::vector<double> ys = y;
-    standardizeFeatures(xs);
-    standardizeLabels(ys);
+    const RowSelection rows{&x};
+    const std::size_t p = x.front().size();
+    const Scaling features = featureScaling(rows, p);
+    const Scaling labels = labelScaling(y);
+    recordFeatureScaling(features);
+    recordLabelScaling(labels);
     lambda = ridgeLambda;
-    n_samples = static_cast<std::int32_t>(xs.size());
+    n_samples = static_cast<std::int32_t>(x.size());
     y_true = y;
 
-    // Regularised normal equations (DᵀD + λP)β = Dᵀy with D = [1 | Xs] and P the
-    // identity without its intercept entry. Forming DᵀD costs O(n·q²), the inverse O(q³).
-    const std::size_t p = xs.front().size();
-    const std::size_t q = p + 1;
-    Matrix design(xs.size(), std::vector<double>(q, 0.0));
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-        design[i][0] = 1.0;
-        for (std::size_t j = 0; j < p; ++j) design[i][1 + j] = xs[i][j];
+    // Regularised normal equations (DᵀD + λP)β = Dᵀys of D = [1 | standardised X], P the
+    // identity without its intercept entry: O(n·q²) to form, O(q³) to solve.
+    std::vector<double> beta = solveStandardizedRidge(normalEquations(rows, y, features, labels), ridgeLambda);
+    if (beta.empty()) return false;
+    coef_std = std::move(beta);
+
+    // Training predictions in data units; a row longer than the first has no prediction.
+    y_pred.clear();
+    y_pred.reserve(x.size());
+    std::vector<double> z(p);
+    for (const auto& row : x) {
+        if (row.size() != p) {
+            y_pred.push_back(std::numeric_limits<double>::quiet_NaN());
+            continue;
+        }
+        standardizeRow(row, features, z.data());
+        double sum = coef_std[0];
+        for (std::size_t j = 0; j < p; ++j) sum += coef_std[j + 1] * z[j];
+        y_pred.push_back(sum * y_std + y_mean);
     }
-    const Matrix designT = matTranspose(design);
-    Matrix system = matMultiply(designT, design);
-    if (system.empty()) return false;
-    for (std::size_t i = 1; i < q; ++i) system[i][i] = ridgeLambda + system[i][i];
-
-    Matrix inverse;
-    if (!matInverse(system, inverse)) return false;
-    Matrix targets(ys.size(), std::vector<double>(1, 0.0));
-    for (std::size_t i = 0; i < ys.size(); ++i) targets[i][0] = ys[i];
-    const Matrix rhs = matMultiply(designT, targets);
-    if (rhs.empty()) return false;
-    const Matrix beta = matMultiply(inverse, rhs);
-
-    coef_std.clear();
-    for (std::size_t r = 0; r < q; ++r) coef_std.push_back(beta[r][0]);
-    y_pred = toDataScale(predictStandardizedRows(xs));
     computeMetrics();
     backTransformCoefficients();
     diagOut() << "[提示] 岭回归拟合完成：λ=" << ridgeLambda << " | MSE=" << mse << " | RMSE=" << rmse << " | R2=" << r2;

@@ -12,6 +12,8 @@
 
 namespace matfit {
 
+struct Scaling;
+
 class RidgeReg {
 public:
     // ---- model statistics and coefficients (written by a fit) ----
@@ -59,6 +61,10 @@ public:
     void standardizeLabels(std::vector<double>& y);
     std::vector<double> toDataScale(const std::vector<double>& v) const;
     void backTransformCoefficients();
+    /// Stores feature statistics (x_mean, x_std, standardized) and reports them.
+    void recordFeatureScaling(const Scaling& features);
+    /// Stores target statistics (y_mean, y_std) and reports them.
+    void recordLabelScaling(const Scaling& labels);
 
     // ---- fit ----
     /// Ridge fit with an unpenalised intercept on standardised data; true when

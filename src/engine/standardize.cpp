@@ -1,49 +1,19 @@
 // Moving between data units and the standardised scale the ridge solve works on.
-#include <algorithm>
-#include <cmath>
-
 #include "engine/diagnostics.h"
+#include "engine/normal_equations.h"
 #include "engine/ridge_reg.h"
 
 namespace matfit {
 namespace {
 
 constexpr double kDeviationFloor = 1e-8;
-constexpr double kReplacementDeviation = 1.0;
-
-double flooredDeviation(double sumOfSquares, double count) {
-    const double s = std::sqrt(sumOfSquares / count);
-    return s < kDeviationFloor ? kReplacementDeviation : s;
-}
 
 }  // namespace
 
-void RidgeReg::standardizeFeatures(Matrix& x) {
-    if (x.empty() || x.front().empty()) return;
-    const std::size_t p = x.front().size();
-    const double n = static_cast<double>(x.size());
-    x_mean.assign(p, 0.0);
-    x_std.assign(p, 0.0);
-    // Row by row with one accumulator per column: each column is still summed in row
-    // order, without striding across every row once per column.
-    std::vector<double> sums(p, 0.0);
-    for (const auto& row : x) {
-        for (std::size_t j = 0; j < p; ++j) sums[j] += row[j];
-    }
-    for (std::size_t j = 0; j < p; ++j) x_mean[j] = sums[j] / n;
-    std::fill(sums.begin(), sums.end(), 0.0);
-    for (const auto& row : x) {
-        for (std::size_t j = 0; j < p; ++j) {
-            const double d = row[j] - x_mean[j];
-            sums[j] += d * d;
-        }
-    }
-    for (std::size_t j = 0; j < p; ++j) x_std[j] = flooredDeviation(sums[j], n);
-    for (auto& row : x) {
-        for (std::size_t j = 0; j < p; ++j) row[j] = (row[j] - x_mean[j]) / x_std[j];
-    }
+void RidgeReg::recordFeatureScaling(const Scaling& features) {
+    x_mean = features.mean;
+    x_std = features.deviation;
     standardized = true;
-
     DiagLine line(DiagChannel::Output);
     line << "[提示] 特征标准化完成：均值=";
     for (double m : x_mean) line << m << " ";
@@ -51,20 +21,24 @@ void RidgeReg::standardizeFeatures(Matrix& x) {
     for (double s : x_std) line << s << " ";
 }
 
+void RidgeReg::recordLabelScaling(const Scaling& labels) {
+    y_mean = labels.mean[0];
+    y_std = labels.deviation[0];
+    diagOut() << "[提示] 标签标准化完成：均值=" << y_mean << " | 标准差=" << y_std;
+}
+
+void RidgeReg::standardizeFeatures(Matrix& x) {
+    if (x.empty() || x.front().empty()) return;
+    const Scaling features = featureScaling(RowSelection{&x}, x.front().size());
+    for (auto& row : x) standardizeRow(row, features, row.data());
+    recordFeatureScaling(features);
+}
+
 void RidgeReg::standardizeLabels(std::vector<double>& y) {
     if (y.empty()) return;
-    const double n = static_cast<double>(y.size());
-    double sum = 0.0;
-    for (double v : y) sum += v;
-    y_mean = sum / n;
-    double sumOfSquares = 0.0;
-    for (double v : y) {
-        const double d = v - y_mean;
-        sumOfSquares += d * d;
-    }
-    y_std = flooredDeviation(sumOfSquares, n);
-    for (double& v : y) v = (v - y_mean) / y_std;
-    diagOut() << "[提示] 标签标准化完成：均值=" << y_mean << " | 标准差=" << y_std;
+    const Scaling labels = labelScaling(y);
+    for (double& v : y) v = (v - labels.mean[0]) / labels.deviation[0];
+    recordLabelScaling(labels);
 }
 
 std::vector<double> RidgeReg::toDataScale(const std::vector<double>& v) const {

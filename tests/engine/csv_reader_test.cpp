@@ -70,6 +70,22 @@ TEST(LoadCsv, LongLinesAreReadWhole) {
     EXPECT_EQ(loaded.targets, (std::vector<double>{9, 8}));
 }
 
+TEST(LoadCsv, LargeFilesKeepEveryRowInFileOrder) {
+    // Several read blocks, parsed in pieces: no row may be lost, doubled or moved.
+    std::string content = "a,b,y\r\n";
+    for (int i = 0; i < 120000; ++i) content += std::to_string(i) + ",0.5,-" + std::to_string(i) + ".25\r\n";
+    test::TempDir dir;
+    test::DiagCapture diag;
+    RidgeReg model;
+    const Loaded loaded = load(model, dir, content);
+    ASSERT_TRUE(loaded.ok);
+    ASSERT_EQ(loaded.rows.size(), 120000u);
+    for (int i = 0; i < 120000; ++i) {
+        ASSERT_EQ(loaded.rows[i], (std::vector<double>{static_cast<double>(i), 0.5})) << i;
+        ASSERT_EQ(loaded.targets[i], -i - 0.25) << i;
+    }
+}
+
 TEST(LoadCsv, HeaderNamesAreTrimmedOfSpacesAndTabsOnly) {
     test::TempDir dir;
     test::DiagCapture diag;

@@ -20,7 +20,9 @@ TEST(ParseLeadingNumber, ReadsWhatStrtodReadsInTheClassicLocale) {
         {"12abc", 12, 2},       {"1e5x", 1e5, 3},     {"1e", 1, 1},            {" \t7", 7, 3},
         {"+4", 4, 2},           {"0x1A", 26, 4},      {"-0x10", -16, 5},       {"0x", 0, 1},
         {"inf", inf, 3},        {"-Infinity", -inf, 9}, {"1e999", inf, 5},     {"-1e999", -inf, 6},
-        {"0.1", 0.1, 3},        {"2.5\r", 2.5, 3},
+        {"0.1", 0.1, 3},        {"2.5\r", 2.5, 3},       {"0.x", 0, 2},           {"007", 7, 3},
+        {"123456789012345.6", 123456789012345.6, 17},  // 16 digits: the general path
+        {"0.30000000000000004", 0.30000000000000004, 19},
     };
     for (const Case& c : cases) {
         const auto number = parseLeadingNumber(c.field);
@@ -34,6 +36,7 @@ TEST(ParseLeadingNumber, NaNAndTinyValues) {
     EXPECT_TRUE(std::isnan(parseLeadingNumber("nan")->value));
     EXPECT_TRUE(std::isnan(parseLeadingNumber("-NaN(1)")->value));
     EXPECT_EQ(parseLeadingNumber("1e-999")->value, 0.0);
+    EXPECT_TRUE(std::signbit(parseLeadingNumber("-0")->value));
 }
 
 TEST(ParseLeadingNumber, FieldsThatDoNotBeginWithANumber) {

@@ -1,0 +1,149 @@
+#include "engine/normal_equations.h"
+
+#include <array>
+#include <cmath>
+
+#include "engine/parallel.h"
+
+namespace matfit {
+namespace {
+
+constexpr double kDeviationFloor = 1e-8;
+constexpr double kReplacementDeviation = 1.0;
+
+double flooredDeviation(double sumOfSquares, double count) {
+    const double s = std::sqrt(sumOfSquares / count);
+    return s < kDeviationFloor ? kReplacementDeviation : s;
+}
+
+/// Rows of DᵀD that one thread accumulates: [first, last). Bands hold about equal
+/// numbers of upper-triangle entries (row a has q − a of them).
+std::vector<std::size_t> bandLimits(std::size_t q, std::size_t bands) {
+    std::vector<std::size_t> limits{0};
+    const double total = static_cast<double>(q) * static_cast<double>(q + 1) / 2.0;
+    double done = 0.0;
+    for (std::size_t a = 0; a < q && limits.size() < bands; ++a) {
+        done += static_cast<double>(q - a);
+        if (done >= total * static_cast<double>(limits.size()) / static_cast<double>(bands)) limits.push_back(a + 1);
+    }
+    if (limits.back() != q) limits.push_back(q);
+    return limits;
+}
+
+/// Adds rows d[0..count) of D (each q long, with standardised targets ys) to rows
+/// [first, last) of the upper triangle of DᵀD and of Dᵀys. Each entry adds the rows'
+/// products one after another in row order, so blocking rows only saves memory traffic.
+template <std::size_t kBlock>
+void addRows(const std::array<const double*, kBlock>& d, const std::array<double, kBlock>& ys, std::size_t count,
+             std::size_t q, std::size_t first, std::size_t last, Matrix& gram, Matrix& rhs) {
+    for (std::size_t a = first; a < last; ++a) {
+        double* g = gram[a].data();
+        if (count == kBlock) {
+            std::array<double, kBlock> da;
+            for (std::size_t r = 0; r < kBlock; ++r) da[r] = d[r][a];
+            for (std::size_t b = a; b < q; ++b) {
+                double v = g[b];
+                for (std::size_t r = 0; r < kBlock; ++r) v += da[r] * d[r][b];
+                g[b] = v;
+            }
+        } else {
+            for (std::size_t r = 0; r < count; ++r) {
+                const double da = d[r][a];
+                for (std::size_t b = a; b < q; ++b) g[b] += da * d[r][b];
+            }
+        }
+        for (std::size_t r = 0; r < count; ++r) rhs[a][0] += d[r][a] * ys[r];
+    }
+}
+
+}  // namespace
+
+Scaling featureScaling(const RowSelection& rows, std::size_t columns) {
+    const double n = static_cast<double>(rows.size());
+    Scaling scaling{std::vector<double>(columns, 0.0), std::vector<double>(columns, 0.0)};
+    std::vector<double> sums(columns, 0.0);
+    rows.forEach([&](const std::vector<double>& row, std::size_t) {
+        for (std::size_t j = 0; j < columns; ++j) sums[j] += row[j];
+    });
+    for (std::size_t j = 0; j < columns; ++j) scaling.mean[j] = sums[j] / n;
+    std::fill(sums.begin(), sums.end(), 0.0);
+    rows.forEach([&](const std::vector<double>& row, std::size_t) {
+        for (std::size_t j = 0; j < columns; ++j) {
+            const double d = row[j] - scaling.mean[j];
+            sums[j] += d * d;
+        }
+    });
+    for (std::size_t j = 0; j < columns; ++j) scaling.deviation[j] = flooredDeviation(sums[j], n);
+    return scaling;
+}
+
+Scaling labelScaling(const std::vector<double>& y, std::size_t skipBegin, std::size_t skipEnd) {
+    const auto forEachTarget = [&](auto body) {
+        for (std::size_t i = 0; i < skipBegin; ++i) body(y[i]);
+        for (std::size_t i = skipEnd; i < y.size(); ++i) body(y[i]);
+    };
+    const double n = static_cast<double>(y.size() - (skipEnd - skipBegin));
+    double sum = 0.0;
+    forEachTarget([&](double v) { sum += v; });
+    const double mean = sum / n;
+    double sumOfSquares = 0.0;
+    forEachTarget([&](double v) {
+        const double d = v - mean;
+        sumOfSquares += d * d;
+    });
+    return {{mean}, {flooredDeviation(sumOfSquares, n)}};
+}
+
+void standardizeRow(const std::vector<double>& row, const Scaling& features, double* out) {
+    for (std::size_t j = 0; j < features.mean.size(); ++j) out[j] = (row[j] - features.mean[j]) / features.deviation[j];
+}
+
+NormalEquations normalEquations(const RowSelection& rows, const std::vector<double>& y, const Scaling& features,
+                                const Scaling& labels) {
+    constexpr std::size_t kBlock = 8;
+    const std::size_t q = features.mean.size() + 1;
+    NormalEquations equations{q, Matrix(q, std::vector<double>(q, 0.0)), Matrix(q, std::vector<double>(1, 0.0))};
+    const std::vector<std::size_t> limits = bandLimits(q, workerCount());
+
+    // Every band walks all rows and standardises them itself: repeating that O(n·p)
+    // work is cheaper than synchronising the O(n·q²/bands) accumulation.
+    parallelFor(limits.size() - 1, [&](std::size_t band) {
+        std::vector<double> buffer(kBlock * q);
+        std::array<const double*, kBlock> d;
+        std::array<double, kBlock> ys{};
+        for (std::size_t r = 0; r < kBlock; ++r) {
+            buffer[r * q] = 1.0;  // the intercept column of D
+            d[r] = buffer.data() + r * q;
+        }
+        std::size_t count = 0;
+        rows.forEach([&](const std::vector<double>& row, std::size_t i) {
+            standardizeRow(row, features, buffer.data() + count * q + 1);
+            ys[count] = (y[i] - labels.mean[0]) / labels.deviation[0];
+            if (++count == kBlock) {
+                addRows(d, ys, count, q, limits[band], limits[band + 1], equations.gram, equations.rhs);
+                count = 0;
+            }
+        });
+        addRows(d, ys, count, q, limits[band], limits[band + 1], equations.gram, equations.rhs);
+    });
+    // DᵀD is symmetric to the bit: entry (b, a) adds the same products in the same order.
+    for (std::size_t a = 0; a < q; ++a) {
+        for (std::size_t b = a + 1; b < q; ++b) equations.gram[b][a] = equations.gram[a][b];
+    }
+    return equations;
+}
+
+std::vector<double> solveStandardizedRidge(const NormalEquations& equations, double lambda) {
+    Matrix system = equations.gram;
+    // The intercept (entry 0) is not penalised.
+    for (std::size_t i = 1; i < equations.q; ++i) system[i][i] = lambda + system[i][i];
+    Matrix inverse;
+    if (!matInverse(system, inverse)) return {};
+    const Matrix beta = matMultiply(inverse, equations.rhs);
+    std::vector<double> coefficients;
+    coefficients.reserve(equations.q);
+    for (const auto& row : beta) coefficients.push_back(row[0]);
+    return coefficients;
+}
+
+}  // namespace matfit

@@ -1,0 +1,17 @@
+#pragma once
+// Runs independent pieces of one computation on the machine's cores. Each piece writes
+// only its own results, and callers combine them in a fixed order, so results do not
+// depend on the number of threads or on timing.
+#include <cstddef>
+#include <functional>
+
+namespace matfit {
+
+/// Calls body(i) for every i in [0, count), spread over up to workerCount() threads;
+/// returns when all calls are done. The first exception thrown by a call is rethrown.
+void parallelFor(std::size_t count, const std::function<void(std::size_t)>& body);
+
+/// Threads parallelFor uses: the hardware's concurrency, at least 1.
+std::size_t workerCount();
+
+}  // namespace matfit
