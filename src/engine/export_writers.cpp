@@ -1,9 +1,9 @@
 // The model file and the residual file: GBK text, CR LF line ends, numbers with '.'.
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "engine/diagnostics.h"
+#include "engine/file_replace.h"
 #include "engine/gbk_text.h"
 #include "engine/number_text.h"
 #include "engine/ridge_reg.h"
@@ -23,20 +23,20 @@ public:
     CsvText& fixed(double value, int decimals) { return *this << formatFixed(value, decimals); }
     CsvText& endLine() { return *this << kLineEnd; }
 
-    /// Replaces the file at `path`; false when it cannot be opened, written or closed.
+    /// Replaces the file at `path`; false when it cannot be opened or written. A failed
+    /// write leaves a previous file of that name as it was.
     bool writeTo(const std::string& path) const {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file) {
-            diagErr() << "[错误] 无法打开文件：" << path;
-            return false;
+        switch (replaceFile(path, text_)) {
+            case ReplaceResult::Written:
+                return true;
+            case ReplaceResult::CannotOpen:
+                diagErr() << "[错误] 无法打开文件：" << path;
+                return false;
+            case ReplaceResult::WriteFailed:
+                diagErr() << "[错误] 写入文件失败：" << path;
+                return false;
         }
-        const bool written = std::fwrite(text_.data(), 1, text_.size(), file) == text_.size();
-        const bool closed = std::fclose(file) == 0;
-        if (!written || !closed) {
-            diagErr() << "[错误] 写入文件失败：" << path;
-            return false;
-        }
-        return true;
+        return false;
     }
 
 private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/file_replace.h"
 #include "engine/ridge_reg.h"
 #include "test_support.h"
 
@@ -126,14 +127,25 @@ TEST(ExportWriters, UnwritableTargetsAreReportedAsFailures) {
                                                     "[错误] 无法打开文件：/nonexistent/r.csv"}));
 }
 
-TEST(ExportWriters, AFullDiskIsAFailureNotASuccess) {
+TEST(ExportWriters, AFailedWriteIsReportedAndKeepsThePreviousFile) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    test::TempDir dir;
+    const std::string modelPath = dir.write("m.csv", "previous model");
+    const std::string residualPath = dir.write("r.csv", "previous residuals");
+    // Every temporary file lands on a full device: the data is written, the flush fails.
+    const TemporaryFileOpener previous =
+        setTemporaryFileOpener([](const std::string&) { return std::fopen("/dev/full", "wb"); });
     test::DiagCapture diag;
-    const RidgeReg model = fittedModel(0);
-    EXPECT_FALSE(model.exportModel("/dev/full"));
-    EXPECT_FALSE(model.exportResults("/dev/full"));
+    RidgeReg model = fittedModel(0);
+    model.y_true = {1};
+    EXPECT_FALSE(model.exportModel(modelPath));
+    EXPECT_FALSE(model.exportResults(residualPath));
+    setTemporaryFileOpener(previous);
     EXPECT_TRUE(diag.output.empty());
-    EXPECT_TRUE(diag.hasError("[错误] 写入文件失败：/dev/full"));
+    EXPECT_EQ(diag.error, (std::vector<std::string>{"[错误] 写入文件失败：" + modelPath,
+                                                    "[错误] 写入文件失败：" + residualPath}));
+    EXPECT_EQ(test::readFile(modelPath), "previous model");
+    EXPECT_EQ(test::readFile(residualPath), "previous residuals");
 }
 
 }  // namespace
