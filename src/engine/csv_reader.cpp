@@ -192,7 +192,7 @@ bool RidgeReg::loadCsv(const std::string& path, Matrix& featureRows, std::vector
             }
             const std::vector<std::string_view> pieces = splitAtLineEnds(lines, workerCount());
             std::vector<ParsedRows> parsed(pieces.size());
-            parallelFor(pieces.size(), [&](std::size_t i) { parseDataLines(pieces[i], parsed[i]); });
+            parallelFor(pieces.size(), lines.size(), [&](std::size_t i) { parseDataLines(pieces[i], parsed[i]); });
             for (ParsedRows& piece : parsed) {
                 featureRows.insert(featureRows.end(), std::make_move_iterator(piece.rows.begin()),
                                    std::make_move_iterator(piece.rows.end()));

@@ -42,9 +42,10 @@ std::vector<std::optional<double>> foldErrors(const Matrix& x, const std::vector
     const Scaling features = featureScaling(train, p);
     const Scaling labels = labelScaling(y, test.begin, test.end);
     const NormalEquations equations = normalEquations(train, y, features, labels);
+    const std::size_t q = p + 1;
 
     std::vector<std::vector<double>> betas(candidates.size());
-    parallelFor(candidates.size(), [&](std::size_t c) { betas[c] = solveStandardizedRidge(equations, candidates[c]); });
+    parallelFor(candidates.size(), candidates.size() * q * q * q, [&](std::size_t c) { betas[c] = solveStandardizedRidge(equations, candidates[c]); });
 
     // Held-out predictions: the test rows are standardised once, then every candidate's
     // squared errors are added in row order. Candidates go in groups whose independent
@@ -53,7 +54,7 @@ std::vector<std::optional<double>> foldErrors(const Matrix& x, const std::vector
     std::vector<double> z(testRows * p);
     std::vector<char> complete(testRows);
     constexpr std::size_t kRowsPerTask = 1024;
-    parallelFor((testRows + kRowsPerTask - 1) / kRowsPerTask, [&](std::size_t task) {
+    parallelFor((testRows + kRowsPerTask - 1) / kRowsPerTask, testRows * p * 4, [&](std::size_t task) {
         for (std::size_t r = task * kRowsPerTask; r < std::min(testRows, (task + 1) * kRowsPerTask); ++r) {
             const auto& row = x[test.begin + r];
             complete[r] = row.size() == p;
@@ -61,7 +62,7 @@ std::vector<std::optional<double>> foldErrors(const Matrix& x, const std::vector
         }
     });
     constexpr std::size_t kGroup = 8;
-    parallelFor((candidates.size() + kGroup - 1) / kGroup, [&](std::size_t group) {
+    parallelFor((candidates.size() + kGroup - 1) / kGroup, testRows * q * candidates.size(), [&](std::size_t group) {
         const std::size_t first = group * kGroup;
         const std::size_t count = std::min(kGroup, candidates.size() - first);
         // Coefficients of the group, coefficient-major; a failed candidate gets zeros.

@@ -1,9 +1,12 @@
 #include "engine/line_reader.h"
 
+#include <algorithm>
+
 namespace matfit {
 namespace {
 
-constexpr std::size_t kBlockSize = 1 << 20;
+// Blocks grow from small (a header, a small file) to large (a big data set).
+constexpr std::size_t kMaxBlockSize = 1 << 20;
 
 }  // namespace
 
@@ -13,10 +16,12 @@ bool LineReader::fill() {
     buffer_.erase(0, start_);
     start_ = 0;
     const std::size_t kept = buffer_.size();
-    buffer_.resize(kept + kBlockSize);
-    const std::size_t got = std::fread(buffer_.data() + kept, 1, kBlockSize, file_);
+    const std::size_t block = blockSize_;
+    blockSize_ = std::min(2 * blockSize_, kMaxBlockSize);
+    buffer_.resize(kept + block);
+    const std::size_t got = std::fread(buffer_.data() + kept, 1, block, file_);
     buffer_.resize(kept + got);
-    if (got < kBlockSize) eof_ = true;
+    if (got < block) eof_ = true;
     return got > 0;
 }
 

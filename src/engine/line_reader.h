@@ -27,6 +27,7 @@ private:
     std::FILE* file_;
     std::string buffer_;
     std::size_t start_ = 0;  ///< first unread byte of buffer_
+    std::size_t blockSize_ = std::size_t{1} << 16;  ///< next read; doubles up to 1 MiB
     bool eof_ = false;
 };
 

@@ -107,7 +107,7 @@ NormalEquations normalEquations(const RowSelection& rows, const std::vector<doub
 
     // Every band walks all rows and standardises them itself: repeating that O(n·p)
     // work is cheaper than synchronising the O(n·q²/bands) accumulation.
-    parallelFor(limits.size() - 1, [&](std::size_t band) {
+    parallelFor(limits.size() - 1, rows.size() * q * q, [&](std::size_t band) {
         std::vector<double> buffer(kBlock * q);
         std::array<const double*, kBlock> d;
         std::array<double, kBlock> ys{};

@@ -9,7 +9,9 @@ namespace matfit {
 
 /// Calls body(i) for every i in [0, count), spread over up to workerCount() threads;
 /// returns when all calls are done. The first exception thrown by a call is rethrown.
-void parallelFor(std::size_t count, const std::function<void(std::size_t)>& body);
+/// `totalWork` estimates the arithmetic operations of all calls: small jobs run on the
+/// calling thread, where starting threads would cost more than it saves.
+void parallelFor(std::size_t count, std::size_t totalWork, const std::function<void(std::size_t)>& body);
 
 /// Threads parallelFor uses: the hardware's concurrency, at least 1.
 std::size_t workerCount();

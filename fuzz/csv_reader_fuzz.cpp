@@ -1,0 +1,51 @@
+// Fuzzes the data file reader and everything a fit does with what it loaded: header,
+// rows, extraction from a start column, λ search, final fit, predictions and export.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "engine/diagnostics.h"
+#include "engine/fit_command.h"
+#include "engine/ridge_reg.h"
+
+namespace {
+
+const std::filesystem::path& workDir() {
+    static const std::filesystem::path dir = [] {
+        auto path = std::filesystem::temp_directory_path() / ("matfit-fuzz-csv-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace matfit;
+    static const ScopedDiagSink quiet(DiagSink{[](DiagChannel, const std::string&) {}, {}});
+    if (size == 0) return 0;
+    // The first byte picks the start column; the rest is the file.
+    const int startCol = static_cast<int>(data[0] % 8) - 1;
+    const std::string path = (workDir() / "data.csv").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data + 1),
+                                                                    static_cast<std::streamsize>(size - 1));
+    RidgeReg model;
+    Matrix rows;
+    std::vector<double> targets;
+    if (!model.loadCsv(path, rows, targets, (data[0] & 0x80) == 0)) return 0;
+    std::vector<PredictionPair> predictions;
+    try {
+        const FitOutcome outcome = fitFromStartColumn(model, startCol, rows, targets, predictions, [](const std::string&) {});
+        if (outcome.succeeded) {
+            model.exportModel(path + "_model.csv");
+            model.exportResults(path + "_residuals.csv");
+        }
+    } catch (const std::invalid_argument&) {
+    } catch (const std::runtime_error&) {
+    }
+    return 0;
+}
