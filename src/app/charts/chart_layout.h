@@ -1,0 +1,23 @@
+#pragma once
+// Shared set-up of both charts: title row, legend row, fonts, background.
+#include <qcustomplot.h>
+
+namespace matfit {
+
+enum class LegendPlace { Top, Bottom };
+
+/// The title above the axis rect. The first call also moves the legend out of the
+/// plot area into a row of its own, above or below the axis rect, two entries per
+/// line; later calls only return the title.
+QCPTextElement* titleAndLegendRows(QCustomPlot& chart, LegendPlace place);
+
+/// Removes every series and item (marks, crosshair) of an earlier drawing.
+void clearChart(QCustomPlot& chart);
+
+/// Plot and plot-area background in the system window colour.
+void useWindowBackground(QCustomPlot& chart);
+
+void setPointSize(QCPLegend& legend, int pointSize);
+void setLabelFont(QCPAxis& axis, int pointSize, bool bold);
+
+}  // namespace matfit

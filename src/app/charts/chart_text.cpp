@@ -1,0 +1,13 @@
+#include "app/charts/chart_text.h"
+
+namespace matfit {
+
+NumberSeparators separatorsOf(const QLocale& locale) {
+    return {locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
+}
+
+QString chartNumberText(double value, const QLocale& locale) {
+    return QString::fromStdString(formatPattern(value, kChartNumberPattern, separatorsOf(locale)));
+}
+
+}  // namespace matfit

@@ -1,0 +1,22 @@
+#include "app/charts/offscreen_charts.h"
+
+#include <qcustomplot.h>
+
+#include "app/charts/chart_image.h"
+#include "app/charts/residual_chart.h"
+#include "app/charts/scatter_chart.h"
+
+namespace matfit {
+
+bool saveScatterChartImage(const std::vector<PredictionPair>& predictions, const QString& targetProperty,
+                           const QString& path, const ChartLogFn& log) {
+    QCustomPlot chart;
+    return plotScatterChart(chart, predictions, targetProperty, log).drawn && saveChartImage(chart, path);
+}
+
+bool saveResidualChartImage(const std::vector<double>& relResiduals, const QString& path, const ChartReport& report) {
+    QCustomPlot chart;
+    return plotResidualChart(chart, relResiduals, report) && saveChartImage(chart, path);
+}
+
+}  // namespace matfit

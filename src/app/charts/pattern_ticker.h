@@ -1,0 +1,17 @@
+#pragma once
+// Axis tick labels in the charts' number pattern "#,##0.###" instead of QCustomPlot's
+// own number text; tick placement stays QCustomPlot's.
+#include <qcustomplot.h>
+
+namespace matfit {
+
+class PatternTicker : public QCPAxisTicker {
+protected:
+    /// Uses the plot's locale (the user's one unless the plot was given another).
+    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
+};
+
+/// Gives `axis` a PatternTicker.
+void usePatternTicker(QCPAxis& axis);
+
+}  // namespace matfit

@@ -1,0 +1,21 @@
+#pragma once
+// A scatter graph for many points that stays fast without thinning the data:
+// QCustomPlot's adaptive sampling keeps only a few points per pixel column and can drop
+// an isolated point between others, so instead every occupied pixel is drawn once.
+#include <qcustomplot.h>
+
+namespace matfit {
+
+class PixelScatterGraph : public QCPGraph {
+public:
+    /// Added to the axes' plot like QCustomPlot::addGraph; adaptive sampling off.
+    PixelScatterGraph(QCPAxis* keyAxis, QCPAxis* valueAxis);
+
+protected:
+    /// Points that fall on the same pixel look alike: draws each pixel's first one.
+    /// O(n) with a hash set; 100 000 points along a line cover a few thousand pixels.
+    void drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& scatters,
+                         const QCPScatterStyle& style) const override;
+};
+
+}  // namespace matfit

@@ -1,0 +1,95 @@
+#include "app/charts/chart_image.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include "app/charts/offscreen_charts.h"
+#include "app/charts/scatter_chart.h"
+#include "chart_test_support.h"
+
+namespace matfit {
+namespace {
+
+using test::makePlot;
+using test::Recorder;
+
+class ChartImage : public ::testing::Test {
+protected:
+    QString pathOf(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+QByteArray headOf(const QString& path, int bytes) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(bytes) : QByteArray();
+}
+
+TEST_F(ChartImage, SavesPngAt1200By900OrPdfByTheSuffix) {
+    auto chart = makePlot();
+    plotScatterChart(*chart, {{1, 2}, {2, 3}, {3, 5}}, "密度", {});
+
+    ASSERT_TRUE(saveChartImage(*chart, pathOf("chart.png")));
+    const QImage image(pathOf("chart.png"));
+    EXPECT_EQ(image.size(), QSize(1200, 900));
+
+    ASSERT_TRUE(saveChartImage(*chart, pathOf("chart.PDF")));
+    EXPECT_EQ(headOf(pathOf("chart.PDF"), 4), "%PDF");
+
+    EXPECT_FALSE(saveChartImage(*chart, pathOf("missing-folder/chart.png")));
+    // The widget's own layout is back for hit tests.
+    EXPECT_LE(chart->axisRect()->outerRect().right(), 600);
+}
+
+TEST_F(ChartImage, RightClickMenuSavesThroughTheAskedPathAndReportsFailures) {
+    auto chart = makePlot();
+    plotScatterChart(*chart, {{1, 2}, {2, 3}}, "", {});
+    QString answer;
+    QStringList errors;
+    installSaveImageMenu(*chart, {[&answer](QWidget*) { return answer; },
+                                  [&errors](QWidget*, const QString& text) { errors << text; }});
+
+    const auto triggerSave = [&chart] {
+        emit chart->customContextMenuRequested(QPoint(20, 20));
+        QMenu* menu = chart->findChild<QMenu*>();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions()[0]->text(), "保存图片…");
+        menu->actions()[0]->trigger();
+        menu->close();
+        delete menu;
+    };
+
+    answer = pathOf("menu.png");
+    triggerSave();
+    EXPECT_EQ(QImage(answer).size(), QSize(1200, 900));
+    EXPECT_TRUE(errors.isEmpty());
+
+    answer = pathOf("no-such-folder/menu.png");
+    triggerSave();
+    EXPECT_EQ(errors, QStringList{"图片保存失败:" + answer});
+
+    answer.clear();  // cancelled: nothing happens
+    triggerSave();
+    EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(ChartImage, OffscreenHelpersDrawAndSaveBothCharts) {
+    Recorder rec;
+    EXPECT_TRUE(saveScatterChartImage({{1, 2}, {2, 3}, {3, 5}}, "密度", pathOf("s.png"), rec.logFn()));
+    EXPECT_EQ(QImage(pathOf("s.png")).size(), QSize(1200, 900));
+    EXPECT_EQ(rec.log.size(), 4);
+
+    EXPECT_TRUE(saveResidualChartImage({0, 10, 20, 30}, pathOf("r.png"), rec.report()));
+    EXPECT_EQ(QImage(pathOf("r.png")).size(), QSize(1200, 900));
+
+    EXPECT_FALSE(saveScatterChartImage({}, "", pathOf("none.png")));
+    EXPECT_FALSE(saveResidualChartImage({0.0}, pathOf("none.png"), rec.report()));
+    EXPECT_FALSE(QFile::exists(pathOf("none.png")));
+    EXPECT_EQ(rec.messages, QStringList{"无有效相对残差数据！"});
+}
+
+}  // namespace
+}  // namespace matfit
