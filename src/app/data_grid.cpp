@@ -1,0 +1,92 @@
+#include "app/data_grid.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyleOptionHeader>
+
+#include <utility>
+
+namespace matfit {
+namespace {
+
+constexpr int kDefaultColumnWidth = 64;  // the class library's default grid metrics
+constexpr int kDefaultRowHeight = 24;
+
+}  // namespace
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(this) {
+    setModel(&model_);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setWordWrap(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setDefaultSectionSize(kDefaultColumnWidth);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(kDefaultRowHeight);
+    verticalHeader()->setHighlightSections(false);
+    verticalHeader()->setFixedWidth(kDefaultColumnWidth);
+    // The corner button has no text of its own; paint the corner cell's title on it.
+    if (auto* corner = findChild<QAbstractButton*>()) {
+        corner->setEnabled(false);
+        corner->installEventFilter(this);
+    }
+}
+
+void DataGrid::showTable(GridTable table) {
+    model_.setTable(std::move(table));
+    for (int column = 0; column < model_.columnCount(); ++column)
+        horizontalHeader()->resizeSection(column, kDefaultColumnWidth);
+}
+
+void DataGrid::setCornerText(const QString& text) {
+    cornerText_ = text;
+    if (auto* corner = findChild<QAbstractButton*>()) corner->update();
+}
+
+int DataGrid::colCount() const { return model_.columnCount() + 1; }
+
+int DataGrid::rowCount() const { return model_.rowCount() + 1; }
+
+QString DataGrid::cell(int column, int row) const {
+    if (column == 0 && row == 0) return cornerText_;
+    if (row == 0) return model_.headerData(column - 1, Qt::Horizontal).toString();
+    if (column == 0) return model_.headerData(row - 1, Qt::Vertical).toString();
+    return model_.cellText(row - 1, column - 1);
+}
+
+int DataGrid::colWidth(int column) const {
+    return column == 0 ? verticalHeader()->width() : horizontalHeader()->sectionSize(column - 1);
+}
+
+void DataGrid::setColWidth(int column, int width) {
+    if (column == 0)
+        verticalHeader()->setFixedWidth(width);
+    else
+        horizontalHeader()->resizeSection(column - 1, width);
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+    auto* corner = qobject_cast<QAbstractButton*>(watched);
+    if (!corner || event->type() != QEvent::Paint) return QTableView::eventFilter(watched, event);
+    QStyleOptionHeader option;
+    option.initFrom(corner);
+    option.rect = corner->rect();
+    option.text = cornerText_;
+    option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.position = QStyleOptionHeader::OnlyOneSection;
+    // The button is disabled only so that it does not select the whole grid; it is
+    // drawn like the other header cells.
+    option.state |= QStyle::State_Enabled;
+    option.palette.setCurrentColorGroup(QPalette::Active);
+    QPainter painter(corner);
+    style()->drawControl(QStyle::CE_Header, &option, &painter, corner);
+    return true;
+}
+
+}  // namespace matfit

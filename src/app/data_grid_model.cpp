@@ -1,0 +1,64 @@
+#include "app/data_grid_model.h"
+
+#include <QLocale>
+
+#include <utility>
+
+#include "engine/float_text.h"
+
+namespace matfit {
+
+GridTable GridTable::blank(int columns) {
+    GridTable table;
+    for (int i = 0; i < columns; ++i) table.columnTitles << QString();
+    table.sampleCount = 1;
+    return table;
+}
+
+DataGridModel::DataGridModel(QObject* parent)
+    : QAbstractTableModel(parent), separator_(QLocale::system().decimalPoint().toStdString()) {}
+
+void DataGridModel::setTable(GridTable table) {
+    beginResetModel();
+    table_ = std::move(table);
+    endResetModel();
+}
+
+void DataGridModel::setDecimalSeparator(const QString& separator) {
+    separator_ = separator.toStdString();
+    if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+int DataGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(table_.sampleCount);
+}
+
+int DataGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(table_.columnTitles.size());
+}
+
+QVariant DataGridModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+    return cellText(index.row(), index.column());
+}
+
+QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || section < 0) return {};
+    if (orientation == Qt::Horizontal) return section < columnCount() ? table_.columnTitles[section] : QVariant();
+    if (section >= rowCount()) return {};
+    return static_cast<std::size_t>(section) < table_.properties.size() ? QString::number(section + 1) : QString();
+}
+
+QString DataGridModel::cellText(int row, int column) const {
+    const auto r = static_cast<std::size_t>(row);
+    const int propertyColumn = columnCount() - 1;
+    if (column == propertyColumn) {
+        if (r >= table_.properties.size()) return {};
+        return QString::fromStdString(floatToStrGeneral(table_.properties[r], table_.propertyDigits, separator_));
+    }
+    if (r >= table_.features.size() || static_cast<std::size_t>(column) >= table_.features[r].size()) return {};
+    const double value = table_.features[r][static_cast<std::size_t>(column)];
+    return value > 0 ? QString::fromStdString(floatToStr(value, separator_)) : QString();
+}
+
+}  // namespace matfit

@@ -1,0 +1,57 @@
+#pragma once
+// Table model of the data grid: one row per sample, a column per feature and one for
+// the property. The numbers stay doubles; a cell's text is made when the view asks
+// for it, so a grid of 100 000 × 50 values costs its doubles and nothing per cell.
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/matrix.h"
+
+namespace matfit {
+
+/// What the grid shows under its header row and beside its number column.
+struct GridTable {
+    QStringList columnTitles;        ///< feature names, then the property name last
+    Matrix features;                 ///< per sample; a value missing from a short row shows as an empty cell
+    std::vector<double> properties;  ///< per sample; a sample without one shows an empty cell
+    std::size_t sampleCount = 0;     ///< data rows; numbered 1 … n where a property exists
+    int propertyDigits = 10;         ///< significant digits of the property column
+
+    /// The start-up grid: `columns` empty titles and one empty row.
+    static GridTable blank(int columns);
+};
+
+class DataGridModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit DataGridModel(QObject* parent = nullptr);
+
+    /// Replaces the whole content (a model reset).
+    void setTable(GridTable table);
+    const GridTable& table() const { return table_; }
+
+    /// The decimal separator of the cell texts; the user's locale by default.
+    void setDecimalSeparator(const QString& separator);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    /// Horizontal: the column titles. Vertical: the sample number, empty for a row
+    /// without data.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    /// Cell text at model coordinates: a feature value > 0 with 15 significant
+    /// digits, otherwise empty (0, negative, NaN); the property with propertyDigits.
+    QString cellText(int row, int column) const;
+
+private:
+    GridTable table_;
+    std::string separator_;  // UTF-8
+};
+
+}  // namespace matfit

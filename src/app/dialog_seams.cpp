@@ -1,0 +1,102 @@
+#include "app/dialog_seams.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+#include <QWidget>
+
+#include <exception>
+#include <utility>
+
+namespace matfit {
+namespace {
+
+QString chooseWithQtDialog(QWidget* parent, const OpenDialog& dialog) {
+    QFileDialog box(parent, dialog.title);
+    box.setAcceptMode(QFileDialog::AcceptOpen);
+    box.setFileMode(QFileDialog::ExistingFile);
+    box.setNameFilter(qtFileFilter(dialog.filter));
+    box.setDefaultSuffix(dialog.defaultExt);
+    if (!dialog.fileName.isEmpty()) box.selectFile(dialog.fileName);
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return {};
+    return box.selectedFiles().constFirst();
+}
+
+void informWithQtBox(QWidget* parent, const QString& text) {
+    QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
+}
+
+void warnWithQtBox(QWidget* parent, const QString& text) {
+    QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
+}
+
+OpenFileChooser& installedChooser() {
+    static OpenFileChooser chooser;
+    return chooser;
+}
+MessageShower& installedMessageShower() {
+    static MessageShower shower;
+    return shower;
+}
+MessageShower& installedErrorShower() {
+    static MessageShower shower;
+    return shower;
+}
+
+}  // namespace
+
+bool OpenDialog::execute(QWidget* parent) {
+    const OpenFileChooser& chooser = installedChooser();
+    const QString chosen = chooser ? chooser(parent, *this) : chooseWithQtDialog(parent, *this);
+    if (chosen.isEmpty()) return false;
+    fileName = QDir::toNativeSeparators(chosen);
+    return true;
+}
+
+OpenFileChooser setOpenFileChooser(OpenFileChooser chooser) {
+    return std::exchange(installedChooser(), std::move(chooser));
+}
+
+MessageShower setMessageShower(MessageShower shower) {
+    return std::exchange(installedMessageShower(), std::move(shower));
+}
+
+MessageShower setErrorShower(MessageShower shower) {
+    return std::exchange(installedErrorShower(), std::move(shower));
+}
+
+void showMessage(QWidget* parent, const QString& text) {
+    const MessageShower& shower = installedMessageShower();
+    shower ? shower(parent, text) : informWithQtBox(parent, text);
+}
+
+void showError(QWidget* parent, const QString& text) {
+    const MessageShower& shower = installedErrorShower();
+    shower ? shower(parent, text) : warnWithQtBox(parent, text);
+}
+
+void runCommand(QWidget* parent, const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::exception& error) {
+        showError(parent, QString::fromUtf8(error.what()));
+    } catch (...) {
+        showError(parent, QString());
+    }
+}
+
+QString qtFileFilter(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        const bool showsPatterns = description.contains(QLatin1Char('(') + patterns + QLatin1Char(')'));
+        filters << (showsPatterns ? description : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+}  // namespace matfit

@@ -1,0 +1,205 @@
+#include "app/fm_main.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTabBar>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "app/about_text.h"
+#include "app/anchors.h"
+#include "app/ansi_text.h"
+#include "app/app_look.h"
+#include "app/int_text.h"
+#include "app/version_info_reader.h"
+
+namespace matfit {
+namespace {
+
+const char* const kHelpResource = ":/help/help.html";
+
+/// Pages change only through the commands: the page control's own keyboard
+/// shortcuts (Ctrl+Tab, Ctrl+PgUp/PgDn) are swallowed.
+class PageKeyBlocker : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool pageKey = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+                                 key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
+            if (pageKey && key->modifiers().testFlag(Qt::ControlModifier)) return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+/// 1/1440 inch in pixels at 96 DPI.
+constexpr double kTwip = 96.0 / 1440.0;
+
+/// The 0-based start column for a 1-based typed one, saturating at the 32-bit minimum.
+std::int32_t zeroBased(int oneBased) {
+    return oneBased == std::numeric_limits<int>::min() ? oneBased : oneBased - 1;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
+    registerResources();
+    setupUi(this);
+    setFont(windowFont());
+
+    sgData->showTable(GridTable::blank(9));
+    sgData->setCornerText(QStringLiteral("序号"));
+    sgData->setColWidth(0, 60);
+
+    odMain.filter = QStringLiteral("CSV文件 (*.csv)|*.csv|所有文件 (*.*)|*.*");
+    odMain.title = QStringLiteral("选择玻璃配方CSV数据文件");
+    odMain.defaultExt = QStringLiteral("csv");
+
+    memoResult->clear();
+    lHint->clear();
+    lXY->clear();
+    setUpCharts();
+
+    udFeatureStartCol->setMinimum(1);
+    udFeatureStartCol->setPosition(1);
+    udFeatureStartCol->setAssociate(edtFeatureStartCol);
+
+    pgMain->tabBar()->hide();
+    pgMain->installEventFilter(new PageKeyBlocker(pgMain));
+    pgMain->setCurrentWidget(tsAbout);
+
+    lAbout->setText(aboutText(VersionInfoReader()));
+
+    keepAnchors(this);
+    keepAnchors(tsAbout);
+    keepAnchors(Chart1);
+    connectHandlers();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::connectHandlers() {
+    const std::pair<QPushButton*, void (TfrmMain::*)()> commands[] = {
+        {btnLoadCSV, &TfrmMain::btnLoadCSVClick},         {btnRidgeClass, &TfrmMain::btnRidgeClassClick},
+        {btnDrawScatter, &TfrmMain::btnDrawScatterClick}, {btnDrawPareto, &TfrmMain::btnDrawParetoClick},
+        {btnExportMD, &TfrmMain::btnExportMDClick},       {btnClearLog, &TfrmMain::btnClearLogClick},
+        {btnHelp, &TfrmMain::btnHelpClick},               {btnAbout, &TfrmMain::btnAboutClick},
+        {btnLoadData, &TfrmMain::btnLoadDataClick},       {btnLineFit, &TfrmMain::btnLineFitClick},
+        {btnMultiFit, &TfrmMain::btnMultiFitClick},       {btnMultiFitRidge, &TfrmMain::btnMultiFitRidgeClick},
+    };
+    for (const auto& [button, handler] : commands)
+        connect(button, &QPushButton::clicked, this, [this, handler = handler] { runCommand(this, [&] { (this->*handler)(); }); });
+    connect(Chart1, &QCustomPlot::mouseMove, this,
+            [this](QMouseEvent* event) { runCommand(this, [&] { Chart1MouseMove(event); }); });
+}
+
+void TfrmMain::appendLog(const QString& text) { memoResult->appendPlainText(text); }
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) runCommand(this, [this] { FormShow(); });
+}
+
+void TfrmMain::FormShow() {
+    QFile resource(QString::fromLatin1(kHelpResource));
+    if (!resource.open(QIODevice::ReadOnly))
+        throw std::runtime_error(std::string("无法打开帮助资源 ") + kHelpResource);
+    RichEdit1->setHtml(QString::fromUtf8(resource.readAll()));
+
+    // One paragraph format over the whole text: 1 twip before and after, single spacing.
+    QTextCursor all(RichEdit1->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat spacing;
+    spacing.setTopMargin(kTwip);
+    spacing.setBottomMargin(kTwip);
+    spacing.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
+    all.mergeBlockFormat(spacing);
+    RichEdit1->moveCursor(QTextCursor::Start);
+}
+
+void TfrmMain::btnClearLogClick() { memoResult->clear(); }
+
+void TfrmMain::btnHelpClick() { pgMain->setCurrentWidget(tsHelp); }
+
+void TfrmMain::btnAboutClick() { pgMain->setCurrentWidget(tsAbout); }
+
+void TfrmMain::btnLoadCSVClick() {
+    if (!odMain.execute(this)) return;
+    lFileName->setText(odMain.fileName);
+    const std::string path = QFile::encodeName(odMain.fileName).toStdString();
+    if (!ridgeModel.loadCsv(path, featureRows, targetValues, true)) {
+        appendLog(QStringLiteral("加载失败"));
+        return;
+    }
+    fillGrid(ridgeModel);
+    edtTargetProperty->setText(fromAnsi(ridgeModel.property_name));
+    loadedFileName = odMain.fileName;
+    dataLoaded = true;
+    fitted = false;
+}
+
+void TfrmMain::fillGrid(const RidgeReg& model) {
+    if (model.feature_names.empty() || model.feature_min.empty() || model.y_true.empty()) {
+        appendLog(QStringLiteral("错误：RidgeReg对象未加载有效数据！"));
+        return;
+    }
+    try {
+        const std::size_t features = model.feature_names.size();
+        const std::size_t samples = model.y_true.size();
+        GridTable table;
+        for (const std::string& name : model.feature_names) table.columnTitles << fromAnsi(name);
+        table.columnTitles << (model.property_name.empty() ? edtTargetProperty->text() : fromAnsi(model.property_name));
+        table.features = model.X_data;
+        table.properties = model.y_true;
+        table.sampleCount = samples;
+        table.propertyDigits = 10;
+        sgData->showTable(std::move(table));
+        sgData->setCornerText(QStringLiteral("序号"));
+        const int lastColumn = static_cast<int>(features) + 1;
+        for (int column = 1; column < lastColumn; ++column) sgData->setColWidth(column, 80);
+        sgData->setColWidth(0, 60);
+        sgData->setColWidth(lastColumn, 100);
+        appendLog(QString::fromUtf8(loadedLogLine(samples, features)));
+        udFeatureStartCol->setMaximum(static_cast<int>(features) - 1);
+    } catch (const std::exception& error) {
+        appendLog(QStringLiteral("网格数据加载失败：") + QString::fromUtf8(error.what()));
+    }
+}
+
+void TfrmMain::btnRidgeClassClick() {
+    if (!dataLoaded) {
+        appendLog(QStringLiteral("请加载待拟合的.csv格式文件，最后一列为待拟合的目标量!"));
+        return;
+    }
+    const int typedStart = strToIntDef(edtFeatureStartCol->text(), 1);
+    if (fitted && typedStart == static_cast<std::int64_t>(featureStartCol) + 1) return;  // already fitted from there
+    QCoreApplication::processEvents();
+    featureStartCol = zeroBased(typedStart);
+    const FitOutcome outcome = fitFromStartColumn(ridgeModel, featureStartCol, featureRows, targetValues, predictions,
+                                                  [this](const std::string& line) { appendLog(QString::fromUtf8(line)); });
+    if (!outcome.succeeded) {
+        // The model no longer matches the rows just extracted: no fit is current.
+        fitted = false;
+        return;
+    }
+    scatterDrawn = false;
+    residualChartDrawn = false;
+    fitted = true;
+}
+
+}  // namespace matfit

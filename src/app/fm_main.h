@@ -1,0 +1,86 @@
+#pragma once
+// The main window: owns the model object, the loaded rows, the fit's prediction pairs,
+// the legacy recipe lists and the four state flags, and handles every button.
+// The controls come from resources/fm_main.ui with the names the handlers use.
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/dialog_seams.h"
+#include "engine/fit_command.h"
+#include "engine/matrix.h"
+#include "engine/ridge_reg.h"
+#include "legacy/recipe.h"
+#include "ui_fm_main.h"
+
+class QMouseEvent;
+class QShowEvent;
+
+namespace matfit {
+
+class TfrmMain : public QWidget, public Ui::TfrmMain {
+    Q_OBJECT
+
+public:
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // ---- state; the flags change only where the handlers below say so ----
+    RidgeReg ridgeModel;
+    bool scatterDrawn = false;        ///< the scatter chart shows the current fit
+    bool residualChartDrawn = false;  ///< the residual chart shows the current fit
+    bool dataLoaded = false;          ///< a data file has loaded successfully at least once
+    bool fitted = false;              ///< a fit has completed since the last successful load
+    Matrix featureRows;               ///< per sample: all values but the last after a load, the fit's columns after a fit
+    std::vector<double> targetValues; ///< per sample: the last value of its row
+    std::int32_t featureStartCol = 0; ///< 0-based first feature column of the last fit
+    std::vector<Recipe> recipes;      ///< legacy loader rows
+    std::vector<std::string> oxideNames;  ///< legacy loader column names (GBK bytes)
+    std::vector<PredictionPair> predictions;  ///< one pair per sample of the last fit
+
+    /// The shared open-file dialog; its file name is the last file chosen in it,
+    /// whether or not that file then loaded. The export names its files after it.
+    OpenDialog odMain;
+    /// Full path of the last file that loaded successfully. The export names its files
+    /// after it, not after the dialog's last choice, which may be a file that failed.
+    QString loadedFileName;
+
+    /// Adds `text` as one new line at the end of the log. Lines are never edited;
+    /// only the clear-log command (and the legacy load) removes them, all at once.
+    void appendLog(const QString& text);
+
+    // ---- command handlers (each button's clicked signal; exceptions escaping them
+    //      are shown in the error box by the connection, see runCommand) ----
+    void btnLoadCSVClick();
+    void btnRidgeClassClick();
+    void btnDrawScatterClick();
+    void btnDrawParetoClick();
+    void btnExportMDClick();
+    void btnClearLogClick();
+    void btnHelpClick();
+    void btnAboutClick();
+    // The legacy tools: their buttons stay hidden, so no user action reaches these.
+    void btnLoadDataClick();
+    void btnLineFitClick();
+    void btnMultiFitClick();
+    void btnMultiFitRidgeClick();
+    /// Mouse moves over the scatter chart: the cursor read-out.
+    void Chart1MouseMove(QMouseEvent* event);
+
+    /// Loads the help text into RichEdit1; runs each time the window is shown.
+    void FormShow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    /// Design-time settings of the two charts (series, titles); run once by the constructor.
+    void setUpCharts();
+    /// Shows the loaded data of `model` in sgData and sets the start column selector's maximum.
+    void fillGrid(const RidgeReg& model);
+    void connectHandlers();
+};
+
+}  // namespace matfit

@@ -1,0 +1,80 @@
+// The legacy fitting tools on the four hidden buttons: the legacy library does the
+// work; these handlers hand it the window's dialog, grid, log and members.
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app/ansi_text.h"
+#include "app/fm_main.h"
+#include "legacy/legacy_commands.h"
+#include "legacy/recipe_csv.h"
+
+namespace matfit {
+namespace {
+
+/// The legacy tools' view of the window: its log, GBK names shown as window text, the
+/// user's decimal separator, and the event processing of the λ search.
+LegacyLog windowLog(TfrmMain& window) {
+    LegacyLog log;
+    log.line = [&window](const std::string& line) { window.appendLog(QString::fromUtf8(line)); };
+    log.clear = [&window] { window.memoResult->clear(); };
+    log.decodeFileText = [](std::string_view bytes) { return fromAnsi(bytes).toStdString(); };
+    log.processEvents = [] { QCoreApplication::processEvents(); };
+    log.decimalSeparator = QLocale::system().decimalPoint().toStdString();
+    return log;
+}
+
+/// The folder of the running program, where the prediction file goes.
+std::string programFolder() { return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(); }
+
+/// Fills sgData from the legacy recipes: "序号", one "name(%)" column per oxide and the
+/// property column titled with the text of edtTargetProperty. Amounts show only when
+/// greater than 0; every value in the general form with 15 significant digits.
+void showRecipesInGrid(TfrmMain& window) {
+    GridTable table;
+    for (const std::string& name : window.oxideNames) table.columnTitles << fromAnsi(name) + QStringLiteral("(%)");
+    table.columnTitles << window.edtTargetProperty->text();
+    for (const Recipe& recipe : window.recipes) {
+        std::vector<double>& row = table.features.emplace_back();
+        for (const OxideAmount& oxide : recipe.oxides) row.push_back(oxide.amount);
+        table.properties.push_back(recipe.propertyValue);
+    }
+    table.sampleCount = window.recipes.size();
+    table.propertyDigits = 15;
+    window.sgData->showTable(std::move(table));
+    window.sgData->setCornerText(QStringLiteral("序号"));
+    const int propertyColumn = static_cast<int>(window.oxideNames.size()) + 1;
+    window.sgData->setColWidth(0, 60);
+    for (int column = 1; column < propertyColumn; ++column) window.sgData->setColWidth(column, 80);
+    window.sgData->setColWidth(propertyColumn, 100);
+}
+
+}  // namespace
+
+void TfrmMain::btnLoadDataClick() {
+    if (!odMain.execute(this)) return;
+    const std::string path = QFile::encodeName(odMain.fileName).toStdString();
+    if (!loadRecipeCsv(path, recipes, oxideNames, windowLog(*this))) return;
+    showRecipesInGrid(*this);
+    appendLog(QStringLiteral("数据已显示到表格，可进行岭回归拟合"));
+}
+
+void TfrmMain::btnLineFitClick() {
+    runLineFit(recipes, oxideNames, edtTargetProperty->text().toStdString(), windowLog(*this));
+}
+
+void TfrmMain::btnMultiFitClick() {
+    runMultiFit(recipes, oxideNames, edtTargetProperty->text().toStdString(), predictions, programFolder(),
+                windowLog(*this));
+}
+
+void TfrmMain::btnMultiFitRidgeClick() {
+    runMultiFitRidge(recipes, oxideNames, edtTargetProperty->text().toStdString(), predictions, programFolder(),
+                     windowLog(*this));
+}
+
+}  // namespace matfit

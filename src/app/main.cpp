@@ -1,0 +1,25 @@
+// Program entry: the application object, the main window and the event loop.
+#include <QApplication>
+
+#include <cstdlib>
+#include <exception>
+
+#include "app/app_look.h"
+#include "app/fm_main.h"
+#include "app/dialog_seams.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    try {
+        QApplication::setFont(matfit::windowFont());
+        matfit::TfrmMain frmMain;
+        QApplication::setWindowIcon(frmMain.windowIcon());
+        frmMain.show();
+        return QApplication::exec();
+    } catch (const std::exception& error) {
+        matfit::showError(nullptr, QString::fromUtf8(error.what()));
+    } catch (...) {
+        matfit::showError(nullptr, QString());
+    }
+    return EXIT_FAILURE;
+}

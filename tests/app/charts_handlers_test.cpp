@@ -1,0 +1,239 @@
+// "散点图", "残差图", "导出模型" and the cursor read-out on the scatter chart.
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <stdexcept>
+
+#include "app/charts/chart_text.h"
+#include "window_fixture.h"
+
+namespace matfit::test {
+namespace {
+
+class ChartCommands : public WindowTest {
+protected:
+    /// Loads the glass data as glass.csv and fits it from the first column.
+    QString loadAndFit() {
+        const QString path = writeCsv("glass.csv", kGlassCsv);
+        loadFile(path);
+        fitFrom("1");
+        EXPECT_TRUE(form->fitted);
+        return path;
+    }
+
+    /// The log lines written since `before` lines were there.
+    QStringList linesSince(qsizetype before) const { return logLines().mid(before); }
+
+    static QStringList fileLines(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+};
+
+TEST_F(ChartCommands, BeforeAFitEachChartLogsNotFittedAndStaysOnItsPage) {
+    for (QPushButton* button : {form->btnDrawScatter, form->btnDrawPareto}) {
+        form->btnClearLog->click();
+        button->click();
+        EXPECT_EQ(logLines(), QStringList{"未拟合"});
+        EXPECT_EQ(form->pgMain->currentWidget(), form->tsAbout);
+    }
+    EXPECT_FALSE(form->scatterDrawn);
+    EXPECT_FALSE(form->residualChartDrawn);
+    EXPECT_EQ(form->Chart1->plottableCount(), 0);
+}
+
+TEST_F(ChartCommands, ScatterChartIsDrawnOncePerFit) {
+    TfrmMain& w = *form;
+    loadAndFit();
+    qsizetype before = logLines().size();
+    w.btnDrawScatter->click();
+    const QStringList drawn = linesSince(before);
+    ASSERT_EQ(drawn.size(), 4) << drawn.join('|').toStdString();
+    EXPECT_EQ(drawn[0], "=== 拟合线参数 ===");
+    EXPECT_TRUE(drawn[1].startsWith("实际拟合线方程：y = "));
+    EXPECT_EQ(drawn[3], "散点图绘制完成（含理想线+实际拟合线）！");
+    EXPECT_TRUE(w.scatterDrawn);
+    EXPECT_EQ(w.pgMain->currentWidget(), w.tsScatter);
+    EXPECT_EQ(w.Chart1->plottableCount(), 3);
+    EXPECT_EQ(w.Chart1->graph(0)->data()->size(), 6);
+    EXPECT_TRUE(w.lHint->text().startsWith("实际拟合线 (y="));
+    EXPECT_EQ(w.Chart1->toolTip(), w.lHint->text());
+
+    w.btnAbout->click();
+    before = logLines().size();
+    w.btnDrawScatter->click();
+    EXPECT_TRUE(linesSince(before).isEmpty()) << "a second click only switches the page";
+    EXPECT_EQ(w.pgMain->currentWidget(), w.tsScatter);
+
+    // A new fit from another column: the next click draws its predictions.
+    fitFrom("2");
+    EXPECT_FALSE(w.scatterDrawn);
+    before = logLines().size();
+    w.btnDrawScatter->click();
+    EXPECT_EQ(linesSince(before).size(), 4);
+    EXPECT_TRUE(w.scatterDrawn);
+}
+
+TEST_F(ChartCommands, ScatterChartWithoutPredictionsLogsTheMessageAndTriesAgainNextTime) {
+    TfrmMain& w = *form;
+    loadAndFit();
+    w.btnDrawScatter->click();
+    const QString hint = w.lHint->text();
+    w.predictions.clear();
+    w.scatterDrawn = false;
+
+    for (int click = 0; click < 2; ++click) {
+        const qsizetype before = logLines().size();
+        w.btnDrawScatter->click();
+        EXPECT_EQ(linesSince(before), QStringList{"无法绘制散点图：无预测数据！"});
+        EXPECT_FALSE(w.scatterDrawn);
+        EXPECT_EQ(w.pgMain->currentWidget(), w.tsScatter);
+        EXPECT_EQ(w.Chart1->plottableCount(), 0);
+        EXPECT_EQ(w.lHint->text(), hint) << "the hint keeps the last drawing's equation";
+    }
+}
+
+TEST_F(ChartCommands, ResidualChartIsDrawnOncePerFit) {
+    TfrmMain& w = *form;
+    loadAndFit();
+    qsizetype before = logLines().size();
+    w.btnDrawPareto->click();
+    EXPECT_TRUE(linesSince(before).isEmpty());
+    EXPECT_TRUE(w.residualChartDrawn);
+    EXPECT_EQ(w.pgMain->currentWidget(), w.tsPareto);
+    ASSERT_EQ(w.chtPareto->plottableCount(), 2);
+    EXPECT_EQ(w.chtPareto->plottable(0)->name(), "分段样本数");
+    EXPECT_EQ(w.chtPareto->plottable(1)->name(), "累计百分比");
+
+    // Until the next fit a click only switches pages: a changed chart stays as it is.
+    w.chtPareto->clearPlottables();
+    w.btnDrawPareto->click();
+    EXPECT_EQ(w.chtPareto->plottableCount(), 0);
+    fitFrom("2");
+    w.btnDrawPareto->click();
+    EXPECT_EQ(w.chtPareto->plottableCount(), 2);
+    EXPECT_TRUE(w.residualChartDrawn);
+    EXPECT_TRUE(messageBoxes.isEmpty());
+}
+
+TEST_F(ChartCommands, ResidualChartFailuresLeaveTheFlagClear) {
+    TfrmMain& w = *form;
+    loadAndFit();
+
+    w.ridgeModel.rel_residuals.clear();
+    qsizetype before = logLines().size();
+    w.btnDrawPareto->click();
+    EXPECT_EQ(linesSince(before), QStringList{"相对残差向量为空！"});
+    EXPECT_EQ(w.pgMain->currentWidget(), w.tsPareto);
+    EXPECT_FALSE(w.residualChartDrawn);
+
+    // A perfect fit: every relative residual is 0.
+    w.btnAbout->click();
+    w.ridgeModel.rel_residuals.assign(6, 0.0);
+    before = logLines().size();
+    w.btnDrawPareto->click();
+    EXPECT_EQ(messageBoxes, QStringList{"无有效相对残差数据！"});
+    EXPECT_EQ(linesSince(before), QStringList{"分段统计失败！"});
+    EXPECT_EQ(w.pgMain->currentWidget(), w.tsPareto);
+    EXPECT_FALSE(w.residualChartDrawn);
+    EXPECT_EQ(w.chtPareto->plottableCount(), 0);
+
+    // An exception inside the drawing is logged; the page stays as it was.
+    w.btnAbout->click();
+    const MessageShower recorder = setMessageShower([](QWidget*, const QString&) { throw std::runtime_error("无法显示"); });
+    before = logLines().size();
+    w.btnDrawPareto->click();
+    setMessageShower(recorder);
+    EXPECT_EQ(linesSince(before), QStringList{"绘图失败：无法显示"});
+    EXPECT_EQ(w.pgMain->currentWidget(), w.tsAbout);
+    EXPECT_FALSE(w.residualChartDrawn);
+    EXPECT_TRUE(errorBoxes.isEmpty());
+}
+
+TEST_F(ChartCommands, ExportBeforeAFitWritesNothing) {
+    const QString path = writeCsv("glass.csv", kGlassCsv);
+    loadFile(path);
+    const qsizetype before = logLines().size();
+    form->btnExportMD->click();
+    EXPECT_EQ(linesSince(before), QStringList{"请先拟合!"});
+    EXPECT_FALSE(QFile::exists(path + "_模型.csv"));
+    EXPECT_FALSE(QFile::exists(path + "_拟合残差.csv"));
+}
+
+TEST_F(ChartCommands, ExportWritesBothFilesNextToTheDataFile) {
+    const QString path = loadAndFit();
+    const qsizetype before = logLines().size();
+    form->btnExportMD->click();
+    EXPECT_EQ(linesSince(before), (QStringList{"模型已保存:" + path + "_模型.csv", "拟合残差已保存:" + path + "_拟合残差.csv"}));
+    EXPECT_EQ(fileLines(path + "_模型.csv").size(), 10);
+    EXPECT_EQ(fileLines(path + "_拟合残差.csv").size(), 3 + 6);
+}
+
+TEST_F(ChartCommands, ExportNamesTheFilesAfterTheLastFileThatLoaded) {
+    const QString path = loadAndFit();
+    loadFile(scratch.filePath("missing.csv"));  // chosen in the dialog, but it fails to load
+    const qsizetype before = logLines().size();
+    form->btnExportMD->click();
+    EXPECT_EQ(linesSince(before), (QStringList{"模型已保存:" + path + "_模型.csv", "拟合残差已保存:" + path + "_拟合残差.csv"}));
+    EXPECT_FALSE(QFile::exists(scratch.filePath("missing.csv_模型.csv")));
+}
+
+TEST_F(ChartCommands, AnUnwritableModelFileStillGetsTheResidualFileWritten) {
+    const QString path = loadAndFit();
+    // A folder in the model file's place cannot be opened for writing, whoever runs the test.
+    ASSERT_TRUE(QDir().mkdir(path + "_模型.csv"));
+    const qsizetype before = logLines().size();
+    form->btnExportMD->click();
+    EXPECT_EQ(linesSince(before), (QStringList{"模型保存失败:" + path + "_模型.csv", "拟合残差已保存:" + path + "_拟合残差.csv"}));
+    EXPECT_EQ(fileLines(path + "_拟合残差.csv").size(), 9);
+}
+
+TEST_F(ChartCommands, ChartsOfferToSaveThemselvesAsImages) {
+    EXPECT_EQ(form->Chart1->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_EQ(form->chtPareto->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+class CursorReadOut : public ChartCommands {
+protected:
+    void SetUp() override {
+        loadAndFit();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->btnDrawScatter->click();
+        QCoreApplication::processEvents();  // the chart page's layout gives Chart1 its size
+        form->Chart1->replot();
+    }
+
+    void moveMouseTo(QPointF pos) {
+        QMouseEvent move(QEvent::MouseMove, pos, form->Chart1->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(form->Chart1, &move);
+    }
+
+    QPointF pixelOf(const PredictionPair& p) const {
+        return {form->Chart1->xAxis->coordToPixel(p.trueValue), form->Chart1->yAxis->coordToPixel(p.predictedValue)};
+    }
+};
+
+TEST_F(CursorReadOut, OverAPointShowsThePointersValues) {
+    QCustomPlot& chart = *form->Chart1;
+    const QPointF pos = pixelOf(form->predictions[2]) + QPointF(1, 0);
+    moveMouseTo(pos);
+    const QString expected = " 真实值:" + chartNumberText(chart.xAxis->pixelToCoord(pos.x()), chart.locale()) +
+                             ", 预测值:" + chartNumberText(chart.yAxis->pixelToCoord(pos.y()), chart.locale());
+    EXPECT_EQ(form->lXY->text(), expected);
+    EXPECT_TRUE(errorBoxes.isEmpty());
+}
+
+TEST_F(CursorReadOut, OverEmptyPlotAreaChangesNothing) {
+    // The upper left corner of the plot is far from the points and from both lines.
+    const QRect plot = form->Chart1->axisRect()->rect();
+    moveMouseTo(plot.topLeft() + QPointF(4, 4));
+    EXPECT_TRUE(form->lXY->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace matfit::test

@@ -1,0 +1,139 @@
+// "拟合": the log lines, the flags, the start column rule and the error box.
+#include <QMetaObject>
+#include <QRegularExpression>
+
+#include "window_fixture.h"
+
+namespace matfit::test {
+namespace {
+
+using FitCommand = WindowTest;
+
+TEST_F(FitCommand, BeforeAnyLoadLogsOnlyTheNoDataLine) {
+    fitFrom("1");
+    EXPECT_EQ(logLines(), QStringList({"请加载待拟合的.csv格式文件，最后一列为待拟合的目标量!"}));
+    EXPECT_FALSE(form->fitted);
+    EXPECT_EQ(form->featureStartCol, 0);
+}
+
+TEST_F(FitCommand, LogsEachStepAndTheMetricsAndMarksTheChartsStale) {
+    TfrmMain& w = *form;
+    loadFile(writeCsv("glass.csv", kGlassCsv));
+    w.scatterDrawn = true;
+    w.residualChartDrawn = true;
+    const qsizetype before = logLines().size();
+
+    fitFrom("1");
+
+    const QStringList lines = logLines().mid(before);
+    ASSERT_EQ(lines.size(), 8) << lines.join('|').toStdString();
+    EXPECT_EQ(lines.mid(0, 3), QStringList({"特征数3", "计算中...", "找最优λ中......"}));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^最优λ = \\d+\\.\\d{6}$")).match(lines[3]).hasMatch()) << lines[3].toStdString();
+    EXPECT_EQ(lines[4], QStringLiteral("拟合中......"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^拟合优度R² = \\d\\.\\d{6}$")).match(lines[5]).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^MSE = \\d+\\.\\d{6}$")).match(lines[6]).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^RMSE = \\d+\\.\\d{6}$")).match(lines[7]).hasMatch());
+
+    EXPECT_TRUE(w.fitted);
+    EXPECT_FALSE(w.scatterDrawn);
+    EXPECT_FALSE(w.residualChartDrawn);
+    EXPECT_EQ(w.featureStartCol, 0);
+    EXPECT_EQ(w.ridgeModel.start_col, 0);
+    EXPECT_EQ(w.ridgeModel.coef.size(), 4u);
+    ASSERT_EQ(w.predictions.size(), 6u);
+    for (std::size_t i = 0; i < w.predictions.size(); ++i) EXPECT_EQ(w.predictions[i].trueValue, w.targetValues[i]);
+}
+
+TEST_F(FitCommand, RefitsOnlyWhenTheStartColumnChanges) {
+    TfrmMain& w = *form;
+    loadFile(writeCsv("glass.csv", kGlassCsv));
+    fitFrom("1");
+    const QStringList afterFirstFit = logLines();
+
+    fitFrom("1");
+    EXPECT_EQ(logLines(), afterFirstFit) << "the same start column writes nothing";
+    fitFrom("+1");
+    EXPECT_EQ(logLines(), afterFirstFit) << "the same integer in other words is the same column";
+
+    fitFrom("2");
+    ASSERT_GT(logLines().size(), afterFirstFit.size());
+    EXPECT_EQ(logLines()[afterFirstFit.size()], QStringLiteral("特征数2"));
+    EXPECT_EQ(w.featureStartCol, 1);
+    EXPECT_EQ(w.ridgeModel.coef.size(), 3u);
+    EXPECT_EQ(w.featureRows.front().size(), 2u);
+    EXPECT_TRUE(w.fitted);
+}
+
+TEST_F(FitCommand, TextThatIsNoIntegerCountsAsTheFirstColumn) {
+    TfrmMain& w = *form;
+    loadFile(writeCsv("glass.csv", kGlassCsv));
+    const qsizetype before = logLines().size();
+    fitFrom("abc");
+    EXPECT_EQ(w.featureStartCol, 0);
+    EXPECT_EQ(logLines().value(before), QStringLiteral("特征数3"));
+    EXPECT_TRUE(w.fitted);
+}
+
+TEST_F(FitCommand, AnExtractionErrorShowsTheErrorBoxAndLogsNothing) {
+    struct Case {
+        const char* csv;
+        const char* startText;
+        const char* message;
+        std::int32_t featureStartCol;
+    };
+    const Case cases[] = {
+        {"a,b,c,p\n1,2,3,4\n5,6,7,8\n", "0", "起始列索引不能为负数（当前指定: -1）", -1},
+        {"a,b,c,p\n1,2,3,4\n5,6,7,8\n", "4", "起始列索引越界（原始数据共3列，索引范围0~2，指定: 3）", 3},
+        {"a,b,c,p\n1,2,3,4\n5,6\n", "1", "原始数据行数列数不一致（第一行有3列，当前行有1列）", 0},
+    };
+    for (const Case& c : cases) {
+        loadFile(writeCsv("data.csv", QString::fromUtf8(c.csv)));
+        const QStringList log = logLines();
+        errorBoxes.clear();
+
+        fitFrom(QString::fromUtf8(c.startText));
+
+        EXPECT_EQ(errorBoxes, QStringList({QString::fromUtf8(c.message)})) << c.startText;
+        EXPECT_EQ(logLines(), log) << c.startText;
+        EXPECT_FALSE(form->fitted);
+        EXPECT_EQ(form->featureStartCol, c.featureStartCol) << "the start column is taken before the extraction";
+    }
+}
+
+TEST_F(FitCommand, AfterAnExtractionErrorTheSameTextWithAnOldFitDoesNothing) {
+    TfrmMain& w = *form;
+    loadFile(writeCsv("glass.csv", kGlassCsv));
+    fitFrom("1");
+    fitFrom("9");
+    ASSERT_EQ(errorBoxes.size(), 1);
+    EXPECT_TRUE(w.fitted) << "the earlier fit stays";
+    EXPECT_EQ(w.featureStartCol, 8);
+
+    fitFrom("9");
+    EXPECT_EQ(errorBoxes.size(), 1);
+}
+
+TEST_F(FitCommand, AFailedFitLeavesNoFitAndTheChartFlagsAlone) {
+    TfrmMain& w = *form;
+    loadFile(writeCsv("nan.csv", QStringLiteral("a,b,p\n1,nan,2\n2,nan,3\n3,nan,5\n4,nan,4\n5,nan,6\n6,nan,8\n")));
+    w.scatterDrawn = true;
+    fitFrom("1");
+    EXPECT_EQ(logLines().constLast(), QStringLiteral("拟合失败"));
+    EXPECT_FALSE(w.fitted);
+    EXPECT_TRUE(w.scatterDrawn);
+    EXPECT_FALSE(w.residualChartDrawn);
+    EXPECT_TRUE(w.predictions.empty());
+}
+
+TEST_F(FitCommand, LetsPendingEventsRunBeforeTheFirstFitLine) {
+    loadFile(writeCsv("glass.csv", kGlassCsv));
+    const qsizetype linesAtLoad = logLines().size();
+    qsizetype linesSeenByPendingEvent = -1;
+    QMetaObject::invokeMethod(
+        form.get(), [&] { linesSeenByPendingEvent = logLines().size(); }, Qt::QueuedConnection);
+    fitFrom("1");
+    EXPECT_EQ(linesSeenByPendingEvent, linesAtLoad);
+}
+
+}  // namespace
+}  // namespace matfit::test

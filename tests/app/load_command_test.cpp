@@ -1,0 +1,122 @@
+// "加载.CSV数据": the grid, the log line, the target edit and the flags.
+#include <QDir>
+
+#include "window_fixture.h"
+
+namespace matfit::test {
+namespace {
+
+using LoadCommand = WindowTest;
+
+TEST_F(LoadCommand, ShowsTheDataInTheGridAndSetsTheFlags) {
+    TfrmMain& w = *form;
+    QDir(scratch.path()).mkdir(QStringLiteral("玻璃数据"));
+    const QString path = writeCsv(QStringLiteral("玻璃数据/配方.csv"), kGlassCsv);
+    loadFile(path);
+
+    EXPECT_EQ(dialogTitles, QStringList({"选择玻璃配方CSV数据文件"}));
+    EXPECT_EQ(w.lFileName->text(), QDir::toNativeSeparators(path));
+    EXPECT_EQ(w.odMain.fileName, QDir::toNativeSeparators(path));
+    EXPECT_EQ(w.edtTargetProperty->text(), QStringLiteral("密度"));
+    EXPECT_TRUE(w.dataLoaded);
+    EXPECT_FALSE(w.fitted);
+    EXPECT_EQ(w.featureRows.size(), 6u);
+    EXPECT_EQ(w.targetValues.size(), 6u);
+    EXPECT_EQ(logLines(), QStringList({"数据已成功加载到网格！共6行数据，3个特征"}));
+    EXPECT_EQ(w.udFeatureStartCol->maximum(), 2);
+
+    ASSERT_EQ(w.sgData->colCount(), 5);
+    ASSERT_EQ(w.sgData->rowCount(), 7);
+    EXPECT_EQ(gridRow(0), QStringList({"序号", "SiO2", "Al2O3", "B2O3", "密度"}));
+    EXPECT_EQ(gridRow(1), QStringList({"1", "70", "", "12.5", "2.31"}));       // a zero feature is an empty cell
+    EXPECT_EQ(gridRow(2), QStringList({"2", "65.25", "2", "", "2.4"}));
+    EXPECT_EQ(gridRow(3), QStringList({"3", "60", "3.5", "", "-0.125"}));      // negative feature hidden, property shown
+    const int widths[] = {60, 80, 80, 80, 100};
+    for (int column = 0; column < 5; ++column) EXPECT_EQ(w.sgData->colWidth(column), widths[column]) << column;
+}
+
+TEST_F(LoadCommand, ShowsRowsOfAnyLengthAndTheClassLibraryNumberTexts) {
+    struct Case {
+        const char* csv;
+        std::vector<QStringList> rows;  // header row first
+    };
+    const Case cases[] = {
+        {"a,b,c,p\n0.30000000000000004,1e-7,123456789012345678,2.123456789012\n",
+         {{"序号", "a", "b", "c", "p"}, {"1", "0.3", "1E-7", "1.23456789012346E17", "2.123456789"}}},
+        {"a,b,c,p\n1,2,3,4\n5,6\n",  // a row shorter than the header leaves empty cells
+         {{"序号", "a", "b", "c", "p"}, {"1", "1", "2", "3", "4"}, {"2", "5", "", "", "6"}}},
+        {"a,p\n1,2,3\n",  // values beyond the header are not shown
+         {{"序号", "a", "p"}, {"1", "1", "3"}}},
+    };
+    for (const Case& c : cases) {
+        loadFile(writeCsv("shape.csv", QString::fromUtf8(c.csv)));
+        ASSERT_EQ(form->sgData->rowCount(), static_cast<int>(c.rows.size())) << c.csv;
+        for (std::size_t row = 0; row < c.rows.size(); ++row)
+            EXPECT_EQ(gridRow(static_cast<int>(row)), c.rows[row]) << c.csv << " row " << row;
+    }
+    EXPECT_EQ(form->udFeatureStartCol->maximum(), 0) << "one feature: the maximum drops below the minimum";
+}
+
+TEST_F(LoadCommand, AFailedLoadChangesOnlyTheFileNameAndTheLog) {
+    TfrmMain& w = *form;
+    loadFile(writeCsv("glass.csv", kGlassCsv));
+    fitFrom("1");
+    ASSERT_TRUE(w.fitted);
+    w.scatterDrawn = true;
+    const QStringList header = gridRow(0);
+    const QStringList firstRow = gridRow(1);
+    const int linesBefore = static_cast<int>(logLines().size());
+
+    const QString headerOnly = writeCsv("header_only.csv", QStringLiteral("a,b,c\n"));
+    loadFile(headerOnly);
+
+    EXPECT_EQ(logLines().mid(linesBefore), QStringList({"加载失败"}));
+    EXPECT_EQ(w.lFileName->text(), QDir::toNativeSeparators(headerOnly));
+    EXPECT_TRUE(w.dataLoaded);
+    EXPECT_TRUE(w.fitted);
+    EXPECT_TRUE(w.scatterDrawn);
+    EXPECT_FALSE(w.residualChartDrawn);
+    EXPECT_EQ(w.edtTargetProperty->text(), QStringLiteral("密度"));
+    EXPECT_EQ(gridRow(0), header);
+    EXPECT_EQ(gridRow(1), firstRow);
+}
+
+TEST_F(LoadCommand, CancellingTheDialogChangesNothing) {
+    TfrmMain& w = *form;
+    const QString path = writeCsv("glass.csv", kGlassCsv);
+    loadFile(path);
+    const QStringList log = logLines();
+    loadFile(QString());  // cancelled
+    EXPECT_EQ(w.lFileName->text(), QDir::toNativeSeparators(path));
+    EXPECT_EQ(w.odMain.fileName, QDir::toNativeSeparators(path));
+    EXPECT_EQ(logLines(), log);
+    EXPECT_TRUE(w.dataLoaded);
+}
+
+TEST_F(LoadCommand, ASecondLoadReplacesTheGridAndClearsTheFit) {
+    TfrmMain& w = *form;
+    loadFile(writeCsv("glass.csv", kGlassCsv));
+    fitFrom("1");
+    ASSERT_TRUE(w.fitted);
+
+    loadFile(writeCsv("small.csv", QStringLiteral("x,y\n1,2\n3,4\n")));
+    EXPECT_TRUE(w.dataLoaded);
+    EXPECT_FALSE(w.fitted);
+    EXPECT_EQ(w.sgData->colCount(), 3);
+    EXPECT_EQ(w.sgData->rowCount(), 3);
+    EXPECT_EQ(gridRow(0), QStringList({"序号", "x", "y"}));
+    EXPECT_EQ(gridRow(2), QStringList({"2", "3", "4"}));
+    EXPECT_EQ(w.edtTargetProperty->text(), "y");
+    EXPECT_EQ(logLines().constLast(), QStringLiteral("数据已成功加载到网格！共2行数据，1个特征"));
+}
+
+TEST_F(LoadCommand, AnEmptyPropertyNameTakesTheColumnTitleFromTheTargetEdit) {
+    TfrmMain& w = *form;
+    loadFile(writeCsv("glass.csv", kGlassCsv));
+    loadFile(writeCsv("blank_property.csv", QStringLiteral("a,b,  \n1,2,3\n")));
+    EXPECT_EQ(gridRow(0), QStringList({"序号", "a", "b", "密度"}));
+    EXPECT_TRUE(w.edtTargetProperty->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace matfit::test

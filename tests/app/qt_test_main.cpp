@@ -1,0 +1,23 @@
+// Test entry for the window tests: one QApplication for the whole run, and every Qt
+// warning turned into a test failure (the item model tester reports through them).
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void failOnWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    ADD_FAILURE() << "Qt message: " << message.toStdString();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Test discovery runs the binary at build time, outside the ctest environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    qInstallMessageHandler(failOnWarnings);
+    return RUN_ALL_TESTS();
+}

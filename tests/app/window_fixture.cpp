@@ -1,0 +1,54 @@
+#include "window_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+
+namespace matfit::test {
+
+WindowTest::WindowTest() : form(std::make_unique<TfrmMain>()) {
+    previousChooser = setOpenFileChooser([this](QWidget*, const OpenDialog& dialog) {
+        dialogTitles << dialog.title;
+        return chosenFile;
+    });
+    previousMessage = setMessageShower([this](QWidget*, const QString& text) { messageBoxes << text; });
+    previousError = setErrorShower([this](QWidget*, const QString& text) { errorBoxes << text; });
+}
+
+WindowTest::~WindowTest() {
+    setOpenFileChooser(std::move(previousChooser));
+    setMessageShower(std::move(previousMessage));
+    setErrorShower(std::move(previousError));
+}
+
+QString WindowTest::writeCsv(const QString& name, const QString& utf8Text) const {
+    const QString path = QDir(scratch.path()).filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    QStringEncoder gbk("GBK");
+    file.write(gbk.encode(utf8Text));
+    return path;
+}
+
+void WindowTest::loadFile(const QString& path) {
+    chosenFile = path;
+    form->btnLoadCSV->click();
+}
+
+void WindowTest::fitFrom(const QString& startColumn) {
+    form->edtFeatureStartCol->setText(startColumn);
+    form->btnRidgeClass->click();
+}
+
+QStringList WindowTest::logLines() const {
+    const QString text = form->memoResult->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+QStringList WindowTest::gridRow(int row) const {
+    QStringList cells;
+    for (int column = 0; column < form->sgData->colCount(); ++column) cells << form->sgData->cell(column, row);
+    return cells;
+}
+
+}  // namespace matfit::test

@@ -1,0 +1,59 @@
+#pragma once
+// A main window with its dialogs answered by the test: the open dialog returns the
+// file the test chose (or is cancelled), message and error boxes are recorded.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/dialog_seams.h"
+#include "app/fm_main.h"
+#include "engine/diagnostics.h"
+
+namespace matfit::test {
+
+class WindowTest : public ::testing::Test {
+protected:
+    WindowTest();
+    ~WindowTest() override;
+
+    /// Writes `utf8Text` as GBK bytes into the scratch folder and returns its full path.
+    QString writeCsv(const QString& name, const QString& utf8Text) const;
+    /// Clicks "加载.CSV数据" with `path` chosen in the open dialog (empty: cancelled).
+    void loadFile(const QString& path);
+    /// Types `startColumn` into the start column edit and clicks "拟合".
+    void fitFrom(const QString& startColumn);
+    /// The log pane's lines; none when it is empty.
+    QStringList logLines() const;
+    /// Every grid cell of one row, counting the number column.
+    QStringList gridRow(int row) const;
+
+    QTemporaryDir scratch;
+    std::unique_ptr<TfrmMain> form;
+    QStringList errorBoxes;
+    QStringList messageBoxes;
+    QStringList dialogTitles;
+
+private:
+    ScopedDiagSink quietDiagnostics{DiagSink{[](DiagChannel, const std::string&) {}, {}}};
+    QString chosenFile;
+    OpenFileChooser previousChooser;
+    MessageShower previousMessage;
+    MessageShower previousError;
+};
+
+/// A small data set: three features (zeros and a negative value among them), GBK names.
+inline const QString kGlassCsv = QStringLiteral(
+    "SiO2, Al2O3 ,B2O3,密度\n"
+    "70,0,12.5,2.31\n"
+    "65.25,2,0,2.4\n"
+    "60,3.5,-1,-0.125\n"
+    "72,1,10,2.35\n"
+    "68,2.5,8,2.38\n"
+    "66,1.5,9,2.36\n");
+
+}  // namespace matfit::test
