@@ -7,7 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QFile>
+
+#include "app/charts/offscreen_charts.h"
 #include "cli/text_codec.h"
+#include "engine/chart_math.h"
 #include "engine/diagnostics.h"
 #include "engine/fit_command.h"
 #include "engine/ridge_reg.h"
@@ -17,6 +21,8 @@ namespace {
 
 constexpr std::string_view kModelSuffix = "_模型.csv";
 constexpr std::string_view kResidualSuffix = "_拟合残差.csv";
+constexpr std::string_view kScatterSuffix = "_散点图.png";
+constexpr std::string_view kResidualChartSuffix = "_残差分布图.png";
 
 /// The data file's name plus `suffix`, beside the data file or in `outDir`.
 std::string outputPath(const CliOptions& options, std::string_view suffix) {
@@ -24,6 +30,21 @@ std::string outputPath(const CliOptions& options, std::string_view suffix) {
     const fs::path data(options.dataPath);
     const fs::path base = options.outDir ? fs::path(*options.outDir) / data.filename() : data;
     return fs::absolute(base).string() + utf8ToPath(suffix);
+}
+
+/// What the two charts show, as numbers: the scatter chart's fitted line and range and
+/// the residual chart's bins (labels with '.' as decimal point).
+nlohmann::json chartsJson(const RidgeReg& model, const std::vector<PredictionPair>& predictions, std::ostream& err) {
+    const PredictionLine line = fitPredictionLine(predictions);
+    const AxisRange range = commonAxisRange(predictions);
+    const ResidualBins bins = binRelativeResiduals(model.rel_residuals, NumberSeparators{".", ","},
+                                                   [&err](const std::string& text) { err << text << std::endl; });
+    // nlohmann::json writes NaN as null: an undefined line has no slope.
+    return {
+        {"scatter", {{"slope", line.slope}, {"intercept", line.intercept}, {"r2", line.r2}, {"lo", range.lo},
+                     {"hi", range.hi}}},
+        {"bins", {{"labels", bins.labels}, {"counts", bins.counts}, {"cumulative", cumulativePercentages(bins.counts)}}},
+    };
 }
 
 nlohmann::json toJson(const RidgeReg& model, const FitOutcome& outcome, const std::string& modelFile,
@@ -103,20 +124,34 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
 
     const std::string modelFile = outputPath(options, kModelSuffix);
     const std::string residualFile = outputPath(options, kResidualSuffix);
-    const bool modelSaved = model.exportModel(modelFile);
-    const bool residualsSaved = model.exportResults(residualFile);
     int code = kExitOk;
-    if (modelSaved) {
-        log("模型已保存:" + pathToUtf8(modelFile));
-    } else {
-        code = fail("模型保存失败:" + pathToUtf8(modelFile), kExitWriteFailed);
+    // Every file is attempted; one that fails does not stop the others.
+    const auto report = [&](bool saved, const char* savedText, const char* failedText, const std::string& path) {
+        if (saved) {
+            log(savedText + pathToUtf8(path));
+        } else {
+            code = fail(failedText + pathToUtf8(path), kExitWriteFailed);
+        }
+    };
+    report(model.exportModel(modelFile), "模型已保存:", "模型保存失败:", modelFile);
+    report(model.exportResults(residualFile), "拟合残差已保存:", "拟合残差保存失败:", residualFile);
+    if (options.plots) {
+        const ChartLogFn chartLog = [&](const QString& line) { log(line.toStdString()); };
+        const std::string scatterFile = outputPath(options, kScatterSuffix);
+        const std::string residualChartFile = outputPath(options, kResidualChartSuffix);
+        report(saveScatterChartImage(predictions, QString::fromStdString(gbkToUtf8(model.property_name)),
+                                     QFile::decodeName(QByteArray::fromStdString(scatterFile)), chartLog),
+               "散点图已保存:", "散点图保存失败:", scatterFile);
+        const ChartReport chartReport{chartLog, [&](const QString& text) { err << text.toStdString() << std::endl; }};
+        report(saveResidualChartImage(model.rel_residuals, QFile::decodeName(QByteArray::fromStdString(residualChartFile)),
+                                      chartReport),
+               "残差分布图已保存:", "残差分布图保存失败:", residualChartFile);
     }
-    if (residualsSaved) {
-        log("拟合残差已保存:" + pathToUtf8(residualFile));
-    } else {
-        code = fail("拟合残差保存失败:" + pathToUtf8(residualFile), kExitWriteFailed);
+    if (options.json && code == kExitOk) {
+        nlohmann::json json = toJson(model, outcome, modelFile, residualFile);
+        json.update(chartsJson(model, predictions, err));
+        out << json.dump(2) << std::endl;
     }
-    if (options.json && code == kExitOk) out << toJson(model, outcome, modelFile, residualFile).dump(2) << std::endl;
     return code;
 }
 

@@ -23,13 +23,14 @@ struct CliOptions {
     std::optional<std::string> outDir;   ///< OS file-name encoding; empty: next to the data file
     bool json = false;
     bool quiet = false;                  ///< no engine diagnostics
+    bool plots = false;                  ///< also save both charts as PNG (needs a QApplication)
 };
 
 /// Parses a whole decimal integer ("3", "-1", "+2"); empty for anything else.
 std::optional<std::int32_t> parseStartColumn(const std::string& text);
 
 /// Runs the command; `out` gets the log lines (UTF-8) or the JSON, `err` the engine
-/// diagnostics and error messages.
+/// diagnostics and error messages. With `plots` a QApplication must exist.
 int runCli(const CliOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace matfit::cli

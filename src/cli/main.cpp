@@ -3,6 +3,7 @@
 #include <string>
 
 #include <CLI/CLI.hpp>
+#include <QApplication>
 
 #include "cli/cli_run.h"
 #include "matfit_version.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     app.add_option("--out-dir", outDir, "folder for the exported files (default: beside DATA.csv)");
     app.add_flag("--json", options.json, "print one JSON object instead of the log lines");
     app.add_flag("--quiet", options.quiet, "no engine diagnostics on standard error");
+    app.add_flag("--plots", options.plots,
+                 "also save both charts (1200 × 900 PNG) as DATA.csv_散点图.png and DATA.csv_残差分布图.png");
     app.add_option("DATA.csv", options.dataPath, "data file: header line, feature columns, property last")->required();
 
     try {
@@ -35,5 +38,9 @@ int main(int argc, char** argv) {
     }
     options.startColumn = *start;
     if (!outDir.empty()) options.outDir = outDir;
+    if (!options.plots) return runCli(options, std::cout, std::cerr);
+    // The charts are widgets drawn without being shown: no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     return runCli(options, std::cout, std::cerr);
 }

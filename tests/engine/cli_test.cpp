@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -82,6 +84,32 @@ TEST(MatfitCli, JsonDescribesTheModel) {
     const double r2 = json["r2"];
     EXPECT_GT(r2, 0.8);
     EXPECT_EQ(json["model_file"], dir.path("glass_density.csv_模型.csv"));
+}
+
+TEST(MatfitCli, PlotsSavesBothChartsAndJsonDescribesThem) {
+    test::TempDir dir;
+    CliOptions options;
+    options.dataPath = MATFIT_EXAMPLE_CSV;
+    options.outDir = dir.path("");
+    options.json = true;
+    options.quiet = true;
+    options.plots = true;
+    const CliRun result = run(options);
+    ASSERT_EQ(result.code, kExitOk) << result.err;
+    for (const char* name : {"glass_density.csv_散点图.png", "glass_density.csv_残差分布图.png"}) {
+        const QImage image(QString::fromStdString(dir.path(name)));
+        EXPECT_EQ(image.size(), QSize(1200, 900)) << name;
+    }
+    const auto json = nlohmann::json::parse(result.out);
+    const double slope = json["scatter"]["slope"];
+    EXPECT_NEAR(slope, 1.0, 0.05);  // a good model's predictions follow the true values
+    EXPECT_LT(json["scatter"]["lo"].get<double>(), json["scatter"]["hi"].get<double>());
+    EXPECT_EQ(json["bins"]["labels"].size(), 15u);
+    EXPECT_EQ(json["bins"]["labels"][0].get<std::string>().rfind("(0.00,", 0), 0u);
+    int total = 0;
+    for (int count : json["bins"]["counts"]) total += count;
+    EXPECT_EQ(total, 200);
+    EXPECT_EQ(json["bins"]["cumulative"].back(), 100.0);
 }
 
 TEST(MatfitCli, FailuresHaveTheirOwnExitCodes) {

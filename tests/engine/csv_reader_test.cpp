@@ -142,18 +142,18 @@ TEST(LoadCsv, MissingFileFailsInTheHeaderPass) {
     EXPECT_TRUE(diag.hasError("[错误] 无法打开CSV文件解析表头：/nonexistent/data.csv"));
 }
 
-TEST(LoadCsv, FailedLoadKeepsThePreviousDataButNotItsNames) {
+TEST(LoadCsv, FailedLoadKeepsThePreviousDataSetWithItsNames) {
     test::TempDir dir;
     test::DiagCapture diag;
     RidgeReg model;
     ASSERT_TRUE(load(model, dir, "a,b,y\n1,2,3\n4,5,6\n").ok);
-    EXPECT_FALSE(load(model, dir, "p,q\n").ok);  // header read, no data
-    EXPECT_EQ(model.feature_names, std::vector<std::string>{"p"});
-    EXPECT_EQ(model.X_data, (Matrix{{1, 2}, {4, 5}}));
-    EXPECT_EQ(model.feature_min, (std::vector<double>{1, 2}));
-    EXPECT_FALSE(load(model, dir, "").ok);  // header fails
-    EXPECT_TRUE(model.feature_names.empty());
-    EXPECT_TRUE(model.property_name.empty());
+    for (const char* failing : {"p,q\n", ""}) {  // data pass fails; header pass fails
+        EXPECT_FALSE(load(model, dir, failing).ok);
+        EXPECT_EQ(model.feature_names, (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(model.property_name, "y");
+        EXPECT_EQ(model.X_data, (Matrix{{1, 2}, {4, 5}}));
+        EXPECT_EQ(model.feature_min, (std::vector<double>{1, 2}));
+    }
 }
 
 TEST(LoadCsv, SecondLoadReplacesDataNamesAndRanges) {
