@@ -171,13 +171,22 @@ bool RidgeReg::loadCsv(const std::string& path, Matrix& featureRows, std::vector
                        bool hasHeader) {
     featureRows.clear();
     targetValues.clear();
-    if (!parseHeader(path, hasHeader)) return false;
+    // A failed load keeps the names of the data set that stays loaded: with another
+    // file's names, an export would label the old coefficients wrongly.
+    std::vector<std::string> previousNames = feature_names;
+    std::string previousProperty = property_name;
+    const auto fail = [&] {
+        feature_names = std::move(previousNames);
+        property_name = std::move(previousProperty);
+        return false;
+    };
+    if (!parseHeader(path, hasHeader)) return fail();
 
     {
         FileHandle file = openForReading(path);
         if (!file) {
             diagErr() << "[错误] 无法打开CSV文件：" << path;
-            return false;
+            return fail();
         }
         // Runs of lines are parsed in pieces on all cores; the pieces are appended in
         // file order, so the result does not depend on the number of threads.
@@ -203,7 +212,7 @@ bool RidgeReg::loadCsv(const std::string& path, Matrix& featureRows, std::vector
 
     if (featureRows.empty() || targetValues.empty()) {
         diagErr() << "[错误] CSV文件中无有效数据：" << path;
-        return false;
+        return fail();
     }
     computeFeatureRanges(featureRows);
     n_samples = static_cast<std::int32_t>(featureRows.size());
