@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/diagnostics.h"
+#include "engine/kernels.h"
 #include "engine/normal_equations.h"
 #include "engine/parallel.h"
 
@@ -45,7 +46,8 @@ std::vector<std::optional<double>> foldErrors(const Matrix& x, const std::vector
     const std::size_t q = p + 1;
 
     std::vector<std::vector<double>> betas(candidates.size());
-    parallelFor(candidates.size(), candidates.size() * q * q * q, [&](std::size_t c) { betas[c] = solveStandardizedRidge(equations, candidates[c]); });
+    parallelFor(candidates.size(), candidates.size() * q * q * q,
+                [&](std::size_t c) { betas[c] = solveStandardizedRidge(equations, candidates[c]); });
 
     // Held-out predictions: the test rows are standardised once, then every candidate's
     // squared errors are added in row order. Candidates go in groups whose independent
@@ -61,31 +63,29 @@ std::vector<std::optional<double>> foldErrors(const Matrix& x, const std::vector
             if (complete[r]) standardizeRow(row, features, z.data() + r * p);
         }
     });
-    constexpr std::size_t kGroup = 8;
+    constexpr std::size_t kGroup = kCandidateGroup;
     parallelFor((candidates.size() + kGroup - 1) / kGroup, testRows * q * candidates.size(), [&](std::size_t group) {
         const std::size_t first = group * kGroup;
         const std::size_t count = std::min(kGroup, candidates.size() - first);
         // Coefficients of the group, coefficient-major; a failed candidate gets zeros.
-        std::vector<double> coefficients((p + 1) * kGroup, 0.0);
+        std::vector<double> coefficients(q * kGroup, 0.0);
         for (std::size_t c = 0; c < count; ++c) {
             const std::vector<double>& beta = betas[first + c];
             for (std::size_t j = 0; j < beta.size(); ++j) coefficients[j * kGroup + c] = beta[j];
         }
         double squares[kGroup] = {};
-        for (std::size_t r = 0; r < testRows; ++r) {
-            double sum[kGroup];
-            for (std::size_t c = 0; c < kGroup; ++c) sum[c] = coefficients[c];
-            const double* zr = z.data() + r * p;
-            for (std::size_t j = 0; j < p; ++j) {
-                const double* b = coefficients.data() + (j + 1) * kGroup;
-                for (std::size_t c = 0; c < kGroup; ++c) sum[c] += b[c] * zr[j];
-            }
-            const double target = y[test.begin + r];
-            for (std::size_t c = 0; c < kGroup; ++c) {
-                const double predicted = complete[r] ? sum[c] * labels.deviation[0] + labels.mean[0]
-                                                     : std::numeric_limits<double>::quiet_NaN();
-                const double d = predicted - target;
-                squares[c] += d * d;
+        double sums[kPredictRowBlock * kGroup];
+        for (std::size_t r0 = 0; r0 < testRows; r0 += kPredictRowBlock) {
+            const std::size_t rows = std::min(kPredictRowBlock, testRows - r0);
+            predictCandidates(z.data() + r0 * p, p, rows, coefficients.data(), sums);
+            for (std::size_t r = r0; r < r0 + rows; ++r) {
+                const double target = y[test.begin + r];
+                for (std::size_t c = 0; c < kGroup; ++c) {
+                    const double predicted = complete[r] ? sums[(r - r0) * kGroup + c] * labels.deviation[0] + labels.mean[0]
+                                                         : std::numeric_limits<double>::quiet_NaN();
+                    const double d = predicted - target;
+                    squares[c] += d * d;
+                }
             }
         }
         for (std::size_t c = 0; c < count; ++c) {

@@ -1,8 +1,8 @@
 #include "engine/normal_equations.h"
 
-#include <array>
 #include <cmath>
 
+#include "engine/kernels.h"
 #include "engine/parallel.h"
 
 namespace matfit {
@@ -28,32 +28,6 @@ std::vector<std::size_t> bandLimits(std::size_t q, std::size_t bands) {
     }
     if (limits.back() != q) limits.push_back(q);
     return limits;
-}
-
-/// Adds rows d[0..count) of D (each q long, with standardised targets ys) to rows
-/// [first, last) of the upper triangle of DᵀD and of Dᵀys. Each entry adds the rows'
-/// products one after another in row order, so blocking rows only saves memory traffic.
-template <std::size_t kBlock>
-void addRows(const std::array<const double*, kBlock>& d, const std::array<double, kBlock>& ys, std::size_t count,
-             std::size_t q, std::size_t first, std::size_t last, Matrix& gram, Matrix& rhs) {
-    for (std::size_t a = first; a < last; ++a) {
-        double* g = gram[a].data();
-        if (count == kBlock) {
-            std::array<double, kBlock> da;
-            for (std::size_t r = 0; r < kBlock; ++r) da[r] = d[r][a];
-            for (std::size_t b = a; b < q; ++b) {
-                double v = g[b];
-                for (std::size_t r = 0; r < kBlock; ++r) v += da[r] * d[r][b];
-                g[b] = v;
-            }
-        } else {
-            for (std::size_t r = 0; r < count; ++r) {
-                const double da = d[r][a];
-                for (std::size_t b = a; b < q; ++b) g[b] += da * d[r][b];
-            }
-        }
-        for (std::size_t r = 0; r < count; ++r) rhs[a][0] += d[r][a] * ys[r];
-    }
 }
 
 }  // namespace
@@ -100,17 +74,21 @@ void standardizeRow(const std::vector<double>& row, const Scaling& features, dou
 
 NormalEquations normalEquations(const RowSelection& rows, const std::vector<double>& y, const Scaling& features,
                                 const Scaling& labels) {
-    constexpr std::size_t kBlock = 8;
+    constexpr std::size_t kBlock = kGramRowBlock;
     const std::size_t q = features.mean.size() + 1;
     NormalEquations equations{q, Matrix(q, std::vector<double>(q, 0.0)), Matrix(q, std::vector<double>(1, 0.0))};
     const std::vector<std::size_t> limits = bandLimits(q, workerCount());
+    std::vector<double*> gramRows(q);
+    for (std::size_t a = 0; a < q; ++a) gramRows[a] = equations.gram[a].data();
+    // Each band owns its rows of DᵀD and its entries of Dᵀys: bands never share an entry.
+    std::vector<double> rhs(q, 0.0);
 
     // Every band walks all rows and standardises them itself: repeating that O(n·p)
     // work is cheaper than synchronising the O(n·q²/bands) accumulation.
     parallelFor(limits.size() - 1, rows.size() * q * q, [&](std::size_t band) {
         std::vector<double> buffer(kBlock * q);
-        std::array<const double*, kBlock> d;
-        std::array<double, kBlock> ys{};
+        const double* d[kBlock];
+        double ys[kBlock] = {};
         for (std::size_t r = 0; r < kBlock; ++r) {
             buffer[r * q] = 1.0;  // the intercept column of D
             d[r] = buffer.data() + r * q;
@@ -120,12 +98,13 @@ NormalEquations normalEquations(const RowSelection& rows, const std::vector<doub
             standardizeRow(row, features, buffer.data() + count * q + 1);
             ys[count] = (y[i] - labels.mean[0]) / labels.deviation[0];
             if (++count == kBlock) {
-                addRows(d, ys, count, q, limits[band], limits[band + 1], equations.gram, equations.rhs);
+                addRowsToGram(d, ys, count, q, limits[band], limits[band + 1], gramRows.data(), rhs.data());
                 count = 0;
             }
         });
-        addRows(d, ys, count, q, limits[band], limits[band + 1], equations.gram, equations.rhs);
+        addRowsToGram(d, ys, count, q, limits[band], limits[band + 1], gramRows.data(), rhs.data());
     });
+    for (std::size_t a = 0; a < q; ++a) equations.rhs[a][0] = rhs[a];
     // DᵀD is symmetric to the bit: entry (b, a) adds the same products in the same order.
     for (std::size_t a = 0; a < q; ++a) {
         for (std::size_t b = a + 1; b < q; ++b) equations.gram[b][a] = equations.gram[a][b];

@@ -1,0 +1,20 @@
+#pragma once
+// MATFIT_VECTOR_CLONES compiles a hot loop twice on x86-64 Linux: for the baseline
+// instruction set and for AVX2, picked at load time by the processor. Both versions do
+// the same IEEE operations in the same order (no fused multiply-add), so results are
+// identical; AVX2 only does more of them at once. Elsewhere, and under the sanitizers,
+// the baseline version alone is built.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MATFIT_NO_CLONES
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define MATFIT_NO_CLONES
+#endif
+
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(MATFIT_NO_CLONES)
+#define MATFIT_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define MATFIT_VECTOR_CLONES
+#endif
