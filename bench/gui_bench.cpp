@@ -1,0 +1,109 @@
+// Window and chart benchmarks on the offscreen platform: what the user waits for after
+// "加载.CSV数据" (load and grid shown) and after "散点图" / "残差图" (chart drawn).
+#include <QApplication>
+#include <QPixmap>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <benchmark/benchmark.h>
+#include <qcustomplot.h>
+
+#include "app/charts/residual_chart.h"
+#include "app/charts/scatter_chart.h"
+#include "app/dialog_seams.h"
+#include "app/fm_main.h"
+#include "dataset.h"
+#include "engine/diagnostics.h"
+#include "engine/fit_command.h"
+
+namespace {
+
+using namespace matfit;
+
+std::string datasetFile(std::size_t rows, std::size_t features) {
+    static std::map<std::pair<std::size_t, std::size_t>, std::string> files;
+    auto [it, inserted] = files.try_emplace({rows, features});
+    if (inserted) {
+        it->second = (std::filesystem::temp_directory_path() /
+                      ("matfit-gui-bench-" + std::to_string(rows) + "x" + std::to_string(features) + ".csv"))
+                         .string();
+        std::ofstream(it->second, std::ios::binary) << bench::makeDatasetCsv(rows, features);
+    }
+    return it->second;
+}
+
+/// A fitted model of the data set: its prediction pairs and relative residuals.
+struct FittedSet {
+    std::vector<PredictionPair> predictions;
+    std::vector<double> relResiduals;
+};
+
+const FittedSet& fittedSet(std::size_t rows, std::size_t features) {
+    static std::map<std::pair<std::size_t, std::size_t>, FittedSet> sets;
+    auto [it, inserted] = sets.try_emplace({rows, features});
+    if (inserted) {
+        RidgeReg model;
+        Matrix featureRows;
+        std::vector<double> targets;
+        model.loadCsv(datasetFile(rows, features), featureRows, targets, true);
+        fitFromStartColumn(model, 0, featureRows, targets, it->second.predictions, [](const std::string&) {});
+        it->second.relResiduals = model.rel_residuals;
+    }
+    return it->second;
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Args({1000, 10})->Args({10000, 30})->Args({100000, 50})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+/// Load command on a shown window, until the grid has painted.
+void BM_WindowLoadAndGrid(benchmark::State& state) {
+    const QString file = QString::fromStdString(datasetFile(state.range(0), state.range(1)));
+    TfrmMain window;
+    window.show();
+    setOpenFileChooser([&](QWidget*, const OpenDialog&) { return file; });
+    for (auto _ : state) {
+        window.btnLoadCSVClick();
+        window.sgData->viewport()->repaint();
+    }
+    setOpenFileChooser({});
+}
+BENCHMARK(BM_WindowLoadAndGrid)->Apply(sizes);
+
+/// Scatter chart of all predictions drawn into a window-sized image.
+void BM_ScatterChart(benchmark::State& state) {
+    const FittedSet& set = fittedSet(state.range(0), state.range(1));
+    QCustomPlot chart;
+    chart.resize(349, 630);
+    for (auto _ : state) {
+        plotScatterChart(chart, set.predictions, QStringLiteral("密度"), {});
+        benchmark::DoNotOptimize(chart.toPixmap(349, 630));
+    }
+}
+BENCHMARK(BM_ScatterChart)->Apply(sizes);
+
+/// Residual distribution chart drawn into a window-sized image.
+void BM_ResidualChart(benchmark::State& state) {
+    const FittedSet& set = fittedSet(state.range(0), state.range(1));
+    QCustomPlot chart;
+    chart.resize(349, 630);
+    for (auto _ : state) {
+        plotResidualChart(chart, set.relResiduals, {});
+        benchmark::DoNotOptimize(chart.toPixmap(349, 630));
+    }
+}
+BENCHMARK(BM_ResidualChart)->Apply(sizes);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const ScopedDiagSink quiet(DiagSink{[](DiagChannel, const std::string&) {}, {}});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
