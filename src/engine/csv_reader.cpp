@@ -65,6 +65,7 @@ void forEachLine(std::string_view lines, OnLine onLine) {
 
 struct ParsedRows {
     Matrix rows;
+    Matrix copies;  ///< the model's own copy of the rows, made by the same thread
     std::vector<double> targets;
 };
 
@@ -78,6 +79,7 @@ void parseDataLines(std::string_view lines, ParsedRows& out) {
         out.targets.push_back(values.back());
         out.rows.emplace_back(values.begin(), values.end() - 1);
     });
+    out.copies = out.rows;
 }
 
 /// Splits a run of whole lines into about `parts` pieces that end at line ends.
@@ -181,6 +183,7 @@ bool RidgeReg::loadCsv(const std::string& path, Matrix& featureRows, std::vector
         return false;
     };
     if (!parseHeader(path, hasHeader)) return fail();
+    Matrix rowCopies;  // becomes X_data when the load succeeds
 
     {
         FileHandle file = openForReading(path);
@@ -205,6 +208,8 @@ bool RidgeReg::loadCsv(const std::string& path, Matrix& featureRows, std::vector
             for (ParsedRows& piece : parsed) {
                 featureRows.insert(featureRows.end(), std::make_move_iterator(piece.rows.begin()),
                                    std::make_move_iterator(piece.rows.end()));
+                rowCopies.insert(rowCopies.end(), std::make_move_iterator(piece.copies.begin()),
+                                 std::make_move_iterator(piece.copies.end()));
                 targetValues.insert(targetValues.end(), piece.targets.begin(), piece.targets.end());
             }
         }
@@ -216,7 +221,7 @@ bool RidgeReg::loadCsv(const std::string& path, Matrix& featureRows, std::vector
     }
     computeFeatureRanges(featureRows);
     n_samples = static_cast<std::int32_t>(featureRows.size());
-    X_data = featureRows;
+    X_data = std::move(rowCopies);
     y_true = targetValues;
     diagOut() << "[提示] 成功加载CSV数据：样本数=" << featureRows.size() << "，特征数=" << featureRows.front().size();
     return true;
