@@ -117,12 +117,15 @@ bool RidgeReg::parseHeader(const std::string& path, bool hasHeader) {
             return false;
         }
         LineReader reader(file.get());
-        std::string_view line;
-        if (!reader.next(line, &terminated)) {
+        std::string_view lines;
+        if (!reader.nextLines(lines)) {
             diagErr() << "[错误] CSV文件为空：" << path;
             return false;
         }
-        firstLine = line;
+        const std::size_t lf = lines.find('\n');
+        terminated = lf != std::string_view::npos;
+        firstLine = lines.substr(0, lf);
+        if (terminated && !firstLine.empty() && firstLine.back() == '\r') firstLine.pop_back();
     }
 
     if (hasHeader) {

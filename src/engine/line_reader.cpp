@@ -25,31 +25,6 @@ bool LineReader::fill() {
     return got > 0;
 }
 
-bool LineReader::next(std::string_view& line, bool* terminated) {
-    std::size_t searchFrom = start_;
-    for (;;) {
-        const std::size_t lf = buffer_.find('\n', searchFrom);
-        if (lf != std::string::npos) {
-            std::size_t end = lf;
-            if (end > start_ && buffer_[end - 1] == '\r') --end;
-            line = std::string_view(buffer_).substr(start_, end - start_);
-            start_ = lf + 1;
-            if (terminated) *terminated = true;
-            return true;
-        }
-        const std::size_t unread = buffer_.size() - start_;
-        if (!fill()) {
-            if (unread == 0) return false;
-            // Last line without a line end.
-            line = std::string_view(buffer_).substr(start_);
-            start_ = buffer_.size();
-            if (terminated) *terminated = false;
-            return true;
-        }
-        searchFrom = unread;  // fill() moved the unread bytes to the front
-    }
-}
-
 bool LineReader::nextLines(std::string_view& lines) {
     std::size_t searchFrom = start_;
     for (;;) {

@@ -1,7 +1,7 @@
 #pragma once
-// Reads a file line by line, whatever the length of a line. A line ends at LF; a CR
-// right before the LF is not part of it. Reads in large blocks, so a 36 MB file costs
-// one pass and a block-sized buffer, not a copy of the whole file.
+// Reads a file in runs of whole lines, whatever the length of a line. A line ends at
+// LF. Reads in blocks, so a 36 MB file costs one pass and a block-sized buffer, not a
+// copy of the whole file.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -12,10 +12,6 @@ class LineReader {
 public:
     /// Takes an open file; the caller closes it.
     explicit LineReader(std::FILE* file) : file_(file) {}
-
-    /// The next line without its line end; false at the end of the file. `terminated`
-    /// tells whether the line ended with LF (the last line of a file may not).
-    bool next(std::string_view& line, bool* terminated = nullptr);
 
     /// The next run of whole lines, each with its line end (the last line of the file
     /// may have none); false at the end of the file. Runs are about a block long.
