@@ -3,8 +3,8 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 
+#include "engine/file_replace.h"
 #include "engine/number_text.h"
 
 namespace matfit {
@@ -16,14 +16,20 @@ constexpr char kHeaderGbk[] =
 // Written as bytes, so every platform gets the CR LF line ends of the original text-mode file.
 constexpr char kLineEnd[] = "\r\n";
 
-void writeLines(std::ofstream& file, const std::vector<PredictionPair>& predictions) {
-    file << kHeaderGbk << kLineEnd;
+std::string fileText(const std::vector<PredictionPair>& predictions) {
+    std::string text = std::string(kHeaderGbk) + kLineEnd;
     for (std::size_t i = 0; i < predictions.size(); ++i) {
         const PredictionPair& pair = predictions[i];
-        file << std::to_string(i + 1) << ',' << formatFixed(pair.trueValue, 6) << ','
-             << formatFixed(pair.predictedValue, 6) << ','
-             << formatFixed(std::fabs(pair.trueValue - pair.predictedValue), 8) << kLineEnd;
+        text += std::to_string(i + 1) + ',' + formatFixed(pair.trueValue, 6) + ',' +
+                formatFixed(pair.predictedValue, 6) + ',' +
+                formatFixed(std::fabs(pair.trueValue - pair.predictedValue), 8) + kLineEnd;
     }
+    return text;
+}
+
+void logFailure(const LegacyLog& log, const std::string& reason) {
+    log.write("导出失败：" + reason);
+    log.write("导出CSV失败：" + reason);
 }
 
 }  // namespace
@@ -35,20 +41,27 @@ void exportPredictions(const std::vector<PredictionPair>& predictions, const std
         return;
     }
     const std::filesystem::path path = (std::filesystem::path(folder) / u8"预测结果.csv").make_preferred();
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        log.write("无法打开文件：" + pathText(path));
-        return;
-    }
+    // The whole text is built first and replaces the file in one step, so neither a
+    // failure while building it nor a failing disk costs the previous run's file.
+    std::string target;
+    std::string text;
     try {
-        writeLines(file, predictions);
+        target = path.string();  // the narrow form can fail where the name has no ANSI form
+        text = fileText(predictions);
     } catch (const std::exception& error) {
-        file.close();
-        log.write(std::string("导出失败：") + error.what());
-        log.write(std::string("导出CSV失败：") + error.what());
+        logFailure(log, error.what());
         return;
     }
-    file.close();
+    switch (replaceFile(target, text)) {
+        case ReplaceResult::Written:
+            break;
+        case ReplaceResult::CannotOpen:
+            log.write("无法打开文件：" + pathText(path));
+            return;
+        case ReplaceResult::WriteFailed:
+            logFailure(log, "写入文件失败：" + pathText(path));
+            return;
+    }
     log.write("=== 数据导出完成 ===");
     log.write("CSV文件路径：" + pathText(path));
     log.write("导出数据行数：" + std::to_string(predictions.size()));

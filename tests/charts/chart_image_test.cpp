@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/file_replace.h"
 #include "app/charts/offscreen_charts.h"
 #include "app/charts/scatter_chart.h"
 #include "chart_test_support.h"
@@ -26,6 +31,8 @@ QByteArray headOf(const QString& path, int bytes) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.read(bytes) : QByteArray();
 }
+
+QByteArray bytesOf(const QString& path) { return headOf(path, 1 << 24); }
 
 TEST_F(ChartImage, SavesPngAt1200By900OrPdfByTheSuffix) {
     auto chart = makePlot();
@@ -89,6 +96,44 @@ TEST_F(ChartImage, OffscreenHelpersDrawAndSaveBothCharts) {
     EXPECT_FALSE(saveResidualChartImage({0.0}, pathOf("none.png"), rec.report()));
     EXPECT_FALSE(QFile::exists(pathOf("none.png")));
     EXPECT_EQ(rec.messages, QStringList{"无有效相对残差数据！"});
+}
+
+
+TEST_F(ChartImage, AFailingDiskKeepsTheEarlierImagesAndReportsFailure) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    auto chart = makePlot();
+    plotScatterChart(*chart, {{1, 2}, {2, 3}, {3, 5}}, "密度", {});
+    const QStringList names{"chart.png", "chart.pdf", "s.png"};
+    for (const QString& name : names) ASSERT_TRUE(saveChartImage(*chart, pathOf(name)));
+    QList<QByteArray> earlier;
+    for (const QString& name : names) earlier << bytesOf(pathOf(name));
+
+    // Every write to a temporary file fails as on a full disk.
+    const TemporaryFileOpener opener =
+        setTemporaryFileOpener([](const std::string&) { return std::fopen("/dev/full", "wb"); });
+    plotScatterChart(*chart, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, "密度", {});
+    const bool pngSaved = saveChartImage(*chart, pathOf("chart.png"));
+    const bool pdfSaved = saveChartImage(*chart, pathOf("chart.pdf"));
+    const bool helperSaved = saveScatterChartImage({{1, 1}, {2, 2}}, "密度", pathOf("s.png"));
+    setTemporaryFileOpener(opener);
+
+    EXPECT_FALSE(pngSaved);
+    EXPECT_FALSE(pdfSaved);
+    EXPECT_FALSE(helperSaved);
+    for (int i = 0; i < names.size(); ++i) EXPECT_EQ(bytesOf(pathOf(names[i])), earlier[i]) << names[i].toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), names.size()) << "no temporaries left";
+}
+
+TEST_F(ChartImage, AFolderInTheImagesPlaceIsRefusedAndLeftAsItWas) {
+    auto chart = makePlot();
+    plotScatterChart(*chart, {{1, 2}, {2, 3}}, "", {});
+    for (const QString name : {"folder.png", "folder.pdf"}) {
+        ASSERT_TRUE(QDir(dir.path()).mkdir(name));
+        EXPECT_FALSE(saveChartImage(*chart, pathOf(name))) << name.toStdString();
+        EXPECT_TRUE(QFileInfo(pathOf(name)).isDir());
+        EXPECT_TRUE(QDir(pathOf(name)).isEmpty());
+    }
+    EXPECT_FALSE(saveResidualChartImage({0, 10, 20, 30}, pathOf("folder.png")));
 }
 
 }  // namespace

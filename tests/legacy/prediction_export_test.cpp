@@ -1,11 +1,13 @@
 #include <QFile>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/file_replace.h"
 #include "legacy/prediction_export.h"
 #include "legacy_test_support.h"
 
@@ -53,6 +55,33 @@ TEST_F(PredictionExport, ReportsAnEmptyListAndAFolderThatCannotTakeTheFile) {
     const std::string missing = folder.file("no such folder");
     exportPredictions({{1, 2}}, missing, log.sink());
     EXPECT_EQ(log.lines, (Lines{"无法打开文件：" + missing + "/预测结果.csv"}));
+}
+
+TEST_F(PredictionExport, AFolderInTheFilesPlaceIsRefusedAndLeftAsItWas) {
+    const std::string target = folder.file("预测结果.csv");
+    std::filesystem::create_directory(target);
+    exportPredictions({{1, 2}}, folder.path(), log.sink());
+    EXPECT_EQ(log.lines, (Lines{"无法打开文件：" + target}));
+    EXPECT_TRUE(std::filesystem::is_directory(target));
+    EXPECT_TRUE(std::filesystem::is_empty(target));
+}
+
+TEST_F(PredictionExport, AFailingDiskKeepsThePreviousFileAndReportsTheFailure) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    exportPredictions({{1, 2}}, folder.path(), log.sink());
+    const std::string previous = exported();
+    log.lines.clear();
+
+    // Every write to the temporary file fails as on a full disk.
+    const TemporaryFileOpener opener =
+        setTemporaryFileOpener([](const std::string&) { return std::fopen("/dev/full", "wb"); });
+    exportPredictions({{3, 4}, {5, 6}}, folder.path(), log.sink());
+    setTemporaryFileOpener(opener);
+
+    const std::string reason = "写入文件失败：" + folder.file("预测结果.csv");
+    EXPECT_EQ(log.lines, (Lines{"导出失败：" + reason, "导出CSV失败：" + reason}));
+    EXPECT_EQ(exported(), previous);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -1,10 +1,19 @@
 #include "app/charts/chart_image.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+
+#include <string_view>
 
 #include "app/charts/cursor_readout.h"
+#include "engine/file_replace.h"
 
 namespace matfit {
 namespace {
@@ -21,6 +30,40 @@ QString askImagePath(QWidget* parent) {
 
 void warn(QWidget* parent, const QString& text) { QMessageBox::warning(parent, QStringLiteral("保存图片"), text); }
 
+/// The chart as a PNG file's bytes, marked 96 DPI as QCustomPlot::savePng marks it.
+QByteArray pngBytes(QCustomPlot& chart, QSize size) {
+    QImage image = chart.toPixmap(size.width(), size.height()).toImage();
+    if (image.isNull()) return {};
+    constexpr int kDotsPerMeterAt96Dpi = static_cast<int>(96 / 0.0254);
+    image.setDotsPerMeterX(kDotsPerMeterAt96Dpi);
+    image.setDotsPerMeterY(kDotsPerMeterAt96Dpi);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, "PNG") ? bytes : QByteArray();
+}
+
+/// The chart as a one-page vector PDF of `size` points, as QCustomPlot::savePdf draws it.
+QByteArray pdfBytes(QCustomPlot& chart, QSize size) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);  // one device unit per point
+        writer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                         QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
+        writer.setPageMargins(QMarginsF(), QPageLayout::Point);
+        QCPPainter painter;
+        if (!painter.begin(&writer)) return {};
+        painter.setMode(QCPPainter::pmVectorized);
+        painter.setWindow(QRect(QPoint(0, 0), size));
+        chart.toPainter(&painter, size.width(), size.height());
+        painter.end();
+    }  // the writer finishes the document when it goes
+    return bytes;
+}
+
 }  // namespace
 
 bool saveChartImage(QCustomPlot& chart, const QString& path, QSize size) {
@@ -28,15 +71,18 @@ bool saveChartImage(QCustomPlot& chart, const QString& path, QSize size) {
     const bool crosshairVisible = crosshair && crosshair->visible();
     if (crosshair) crosshair->setVisible(false);
 
-    const bool saved = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
-                           ? chart.savePdf(path, size.width(), size.height())
-                           : chart.savePng(path, size.width(), size.height());
+    const QByteArray bytes = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? pdfBytes(chart, size)
+                                                                                          : pngBytes(chart, size);
 
     if (crosshair) crosshair->setVisible(crosshairVisible);
     // Rendering at another size left the layout at that size; lay it out for the widget
     // again, or hit tests would use the image's geometry.
     chart.replot();
-    return saved;
+
+    // The image goes to the file in one step, so a failing write keeps the older image.
+    return !bytes.isEmpty() &&
+           replaceFile(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), bytes.size())) ==
+               ReplaceResult::Written;
 }
 
 void installSaveImageMenu(QCustomPlot& chart, ImageMenuSeams seams) {

@@ -13,7 +13,8 @@ inline constexpr QSize kChartImageSize{1200, 900};
 
 /// Renders `chart` at `size` into `path`: PDF when the name ends in ".pdf" (any case),
 /// PNG otherwise, leaving out the cursor crosshair. Works on a plot that was never
-/// shown. False when the file could not be written.
+/// shown. The image is rendered in memory and replaces the file only when complete:
+/// false, with any older file at `path` unchanged, when it could not be written.
 bool saveChartImage(QCustomPlot& chart, const QString& path, QSize size = kChartImageSize);
 
 struct ImageMenuSeams {
