@@ -1,16 +1,13 @@
 #include "cli/text_codec.h"
 
+#include "app/ansi_text.h"
+
 #include <QFile>
 #include <QString>
-#include <QStringDecoder>
 
 namespace matfit::cli {
 
-std::string gbkToUtf8(std::string_view gbk) {
-    QStringDecoder decoder("GBK");
-    const QString text = decoder(QByteArrayView(gbk.data(), static_cast<qsizetype>(gbk.size())));
-    return text.toStdString();
-}
+std::string gbkToUtf8(std::string_view gbk) { return fromAnsi(gbk).toStdString(); }
 
 std::string pathToUtf8(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)).toStdString(); }
 

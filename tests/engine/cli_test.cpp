@@ -112,6 +112,18 @@ TEST(MatfitCli, PlotsSavesBothChartsAndJsonDescribesThem) {
     EXPECT_EQ(json["bins"]["cumulative"].back(), 100.0);
 }
 
+TEST(MatfitCli, NamesThatAreNotValidGbkShowReplacementCharacters) {
+    test::TempDir dir;
+    CliOptions options;
+    // "密度" in GBK followed by a lead byte whose second byte is missing.
+    options.dataPath = dir.write("bad.csv", "a,\xc3\xdc\xb6\xc8\x81\n1,2\n2,3\n3,5\n4,4\n5,6\n6,8\n");
+    options.json = true;
+    options.quiet = true;
+    const CliRun result = run(options);
+    ASSERT_EQ(result.code, kExitOk) << result.err;
+    EXPECT_EQ(nlohmann::json::parse(result.out)["property"], "密度\uFFFD");
+}
+
 TEST(MatfitCli, FailuresHaveTheirOwnExitCodes) {
     test::TempDir dir;
     const std::string ragged = dir.write("ragged.csv", "a,b,y\n1,2,3\n4,5\n");
