@@ -59,6 +59,16 @@ void logFittedModel(const std::vector<std::string>& oxideNames, const std::strin
     log.write(predictionLine(propertyName, coefficients, means, log));
 }
 
+/// The common start of both multi-variable fits: checks the recipes, writes the
+/// header lines and builds the feature rows and targets. False when there is no data.
+bool startMultiFit(const std::vector<Recipe>& recipes, const std::vector<std::string>& oxideNames,
+                   const std::string& propertyName, Matrix& x, std::vector<double>& y, const LegacyLog& log) {
+    if (!checkRecipeData(recipes, oxideNames, log)) return false;
+    writeMultiFitHeader(oxideNames, propertyName, log);
+    recipeTable(recipes, x, y);
+    return true;
+}
+
 }  // namespace
 
 void runLineFit(const std::vector<Recipe>& recipes, const std::vector<std::string>& oxideNames,
@@ -96,11 +106,9 @@ void runLineFit(const std::vector<Recipe>& recipes, const std::vector<std::strin
 void runMultiFit(const std::vector<Recipe>& recipes, const std::vector<std::string>& oxideNames,
                  const std::string& propertyName, std::vector<PredictionPair>& predictions,
                  const std::string& exportFolder, const LegacyLog& log) {
-    if (!checkRecipeData(recipes, oxideNames, log)) return;
-    writeMultiFitHeader(oxideNames, propertyName, log);
     Matrix x;
     std::vector<double> y;
-    recipeTable(recipes, x, y);
+    if (!startMultiFit(recipes, oxideNames, propertyName, x, y, log)) return;
     log.write("=== 多变量线性拟合求解 ===");
     std::vector<double> coefficients;
     double r2 = 0.0;
@@ -118,11 +126,9 @@ void runMultiFit(const std::vector<Recipe>& recipes, const std::vector<std::stri
 void runMultiFitRidge(const std::vector<Recipe>& recipes, std::vector<std::string> oxideNames,
                       const std::string& propertyName, std::vector<PredictionPair>& predictions,
                       const std::string& exportFolder, const LegacyLog& log) {
-    if (!checkRecipeData(recipes, oxideNames, log)) return;
-    writeMultiFitHeader(oxideNames, propertyName, log);
     Matrix x;
     std::vector<double> y;
-    recipeTable(recipes, x, y);
+    if (!startMultiFit(recipes, oxideNames, propertyName, x, y, log)) return;
     Matrix xs = x;
     std::vector<double> means;
     std::vector<double> deviations;
