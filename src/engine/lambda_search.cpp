@@ -5,7 +5,7 @@
 
 #include "engine/diagnostics.h"
 #include "engine/kernels.h"
-#include "engine/normal_equations.h"
+#include "engine/ridge_equations.h"
 #include "engine/parallel.h"
 
 namespace matfit {
@@ -42,12 +42,14 @@ std::vector<std::optional<double>> foldErrors(const Matrix& x, const std::vector
     }
     const Scaling features = featureScaling(train, p);
     const Scaling labels = labelScaling(y, test.begin, test.end);
-    const NormalEquations equations = normalEquations(train, y, features, labels);
+    const RidgeEquations equations = ridgeEquations(train, y, features, labels);
     const std::size_t q = p + 1;
 
     std::vector<std::vector<double>> betas(candidates.size());
-    parallelFor(candidates.size(), candidates.size() * q * q * q,
-                [&](std::size_t c) { betas[c] = solveStandardizedRidge(equations, candidates[c]); });
+    const std::size_t order = systemSize(equations);
+    parallelFor(
+        candidates.size(), candidates.size() * order * order * order,
+        [&](std::size_t c) { betas[c] = solveStandardizedRidge(equations, candidates[c]); }, concurrentSolves(equations));
 
     // Held-out predictions: the test rows are standardised once, then every candidate's
     // squared errors are added in row order. Candidates go in groups whose independent

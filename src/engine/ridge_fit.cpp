@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/diagnostics.h"
-#include "engine/normal_equations.h"
+#include "engine/ridge_equations.h"
 #include "engine/ridge_reg.h"
 
 namespace matfit {
@@ -37,8 +37,9 @@ bool RidgeReg::fit(const Matrix& x, const std::vector<double>& y, double ridgeLa
     y_true = y;
 
     // Regularised normal equations (DᵀD + λP)β = Dᵀys of D = [1 | standardised X], P the
-    // identity without its intercept entry: O(n·q²) to form, O(q³) to solve.
-    std::vector<double> beta = solveStandardizedRidge(normalEquations(rows, y, features, labels), ridgeLambda);
+    // identity without its intercept entry: O(n·q²) to form, O(q³) to solve (or their
+    // kernel form when the coefficients far outnumber the rows).
+    std::vector<double> beta = solveStandardizedRidge(ridgeEquations(rows, y, features, labels), ridgeLambda);
     if (beta.empty()) return false;
     coef_std = std::move(beta);
 

@@ -164,9 +164,6 @@ std::vector<BadInput> badInputs() {
                          .bytes = std::move(wide),
                          .loadLog = {"数据已成功加载到网格！共6行数据，4999个特征"},
                          .gridRows = {{0, QStringList{"序号"} + names + QStringList{"p"}}},
-                         // From the first column the λ search would solve 256 systems of 5000
-                         // equations; the last two columns keep the fit short.
-                         .fitStartColumn = "4998",
                          .legacyLog = QStringList{"CSV表头解析成功：", "  氧化物列表：" + names.join(", "), "  性能指标：p"} +
                                       legacyLoaded(6)});
     }

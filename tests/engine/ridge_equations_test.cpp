@@ -1,0 +1,100 @@
+// The kernel form of the ridge system must give the coefficients of the normal equations.
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "engine/ridge_equations.h"
+#include "engine/ridge_reg.h"
+#include "reference_ridge.h"
+#include "test_support.h"
+
+namespace matfit {
+namespace {
+
+struct WideData {
+    Matrix x;
+    std::vector<double> y;
+};
+
+/// Recipe-like rows with more columns than rows; column `constant` (if any) never varies.
+WideData wideData(std::size_t n, std::size_t p, unsigned seed, std::size_t constant = SIZE_MAX) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    WideData data;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::vector<double> row(p);
+        for (auto& v : row) v = std::round(unit(random) * 2000.0) / 100.0;
+        if (constant < p) row[constant] = 3.5;
+        double target = 2.0;
+        for (std::size_t j = 0; j < p; ++j) target += (static_cast<double>(j % 5) - 2.0) * 0.01 * row[j];
+        data.y.push_back(target + unit(random));
+        data.x.push_back(std::move(row));
+    }
+    return data;
+}
+
+void expectClose(const std::vector<double>& actual, const std::vector<double>& expected, double relative) {
+    ASSERT_EQ(actual.size(), expected.size());
+    double scale = 0.0;
+    for (double v : expected) scale = std::max(scale, std::fabs(v));
+    for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], relative * scale) << "index " << i;
+}
+
+TEST(RidgeEquations, KernelFormSolvesTheNormalEquations) {
+    const struct {
+        const char* name;
+        WideData data;
+        std::size_t skipBegin, skipEnd;
+    } cases[] = {
+        {"few more columns than rows", wideData(9, 12, 1), 0, 0},
+        {"training rows of a fold", wideData(10, 40, 2), 4, 6},
+        {"constant column", wideData(8, 30, 3, 7), 0, 0},
+    };
+    for (const auto& c : cases) {
+        const RowSelection rows{&c.data.x, c.skipBegin, c.skipEnd};
+        const std::size_t p = c.data.x.front().size();
+        const Scaling features = featureScaling(rows, p);
+        const Scaling labels = labelScaling(c.data.y, c.skipBegin, c.skipEnd);
+        const NormalEquations normal = normalEquations(rows, c.data.y, features, labels);
+        const KernelEquations kernel = kernelEquations(rows, c.data.y, features, labels);
+        // At λ = 1e-6 the normal equations of wide data have condition numbers near 1e8.
+        for (const auto& [lambda, relative] : {std::pair{1e-6, 1e-6}, {0.2, 1e-10}, {10.0, 1e-10}}) {
+            SCOPED_TRACE(std::string(c.name) + " λ=" + std::to_string(lambda));
+            expectClose(solveStandardizedRidge(kernel, lambda), solveStandardizedRidge(normal, lambda), relative);
+        }
+    }
+}
+
+TEST(RidgeEquations, FormFollowsTheShapeOfTheData) {
+    const WideData wide = wideData(20, 300, 4);
+    const WideData tall = wideData(400, 300, 5);
+    const WideData smallWide = wideData(9, 20, 6);
+    const auto form = [](const WideData& data) {
+        const RowSelection rows{&data.x};
+        const std::size_t p = data.x.front().size();
+        return ridgeEquations(rows, data.y, featureScaling(rows, p), labelScaling(data.y));
+    };
+    const RidgeEquations wideForm = form(wide);
+    EXPECT_TRUE(std::holds_alternative<KernelEquations>(wideForm));
+    EXPECT_EQ(systemSize(wideForm), 20u);
+    EXPECT_TRUE(std::holds_alternative<NormalEquations>(form(tall)));
+    EXPECT_TRUE(std::holds_alternative<NormalEquations>(form(smallWide)));
+    EXPECT_EQ(concurrentSolves(wideForm), 256u * 1024 * 1024 / (4 * 20 * 20 * 8));
+}
+
+TEST(RidgeEquations, FitOnManyMoreColumnsThanRowsAgreesWithTheStepByStepFit) {
+    const WideData data = wideData(12, 600, 7, 100);
+    test::DiagCapture diag;
+    RidgeReg fast, reference;
+    ASSERT_TRUE(fast.fit(data.x, data.y, 0.4));
+    ASSERT_TRUE(test::referenceFit(reference, data.x, data.y, 0.4));
+    expectClose(fast.coef_std, reference.coef_std, 1e-8);
+    expectClose(fast.y_pred, reference.y_pred, 1e-10);
+    EXPECT_NEAR(fast.r2, reference.r2, 1e-9);
+}
+
+}  // namespace
+}  // namespace matfit
