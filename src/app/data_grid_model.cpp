@@ -56,8 +56,11 @@ QString DataGridModel::cellText(int row, int column) const {
         if (r >= table_.properties.size()) return {};
         return QString::fromStdString(floatToStrGeneral(table_.properties[r], table_.propertyDigits, separator_));
     }
-    if (r >= table_.features.size() || static_cast<std::size_t>(column) >= table_.features[r].size()) return {};
-    const double value = table_.features[r][static_cast<std::size_t>(column)];
+    if (!table_.features || r >= table_.features->size() ||
+        static_cast<std::size_t>(column) >= (*table_.features)[r].size()) {
+        return {};
+    }
+    const double value = (*table_.features)[r][static_cast<std::size_t>(column)];
     return value > 0 ? QString::fromStdString(floatToStr(value, separator_)) : QString();
 }
 

@@ -164,7 +164,8 @@ void TfrmMain::fillGrid(const RidgeReg& model) {
         GridTable table;
         for (const std::string& name : model.feature_names) table.columnTitles << fromAnsi(name);
         table.columnTitles << (model.property_name.empty() ? edtTargetProperty->text() : fromAnsi(model.property_name));
-        table.features = model.X_data;
+        // Not copied: X_data changes only when a load succeeds, and that load refills the grid.
+        table.features = GridTable::borrow(model.X_data);
         table.properties = model.y_true;
         table.sampleCount = samples;
         table.propertyDigits = 10;

@@ -38,11 +38,13 @@ void showRecipesInGrid(TfrmMain& window) {
     GridTable table;
     for (const std::string& name : window.oxideNames) table.columnTitles << fromAnsi(name) + QStringLiteral("(%)");
     table.columnTitles << window.edtTargetProperty->text();
+    Matrix amounts;
     for (const Recipe& recipe : window.recipes) {
-        std::vector<double>& row = table.features.emplace_back();
+        std::vector<double>& row = amounts.emplace_back();
         for (const OxideAmount& oxide : recipe.oxides) row.push_back(oxide.amount);
         table.properties.push_back(recipe.propertyValue);
     }
+    table.features = std::make_shared<const Matrix>(std::move(amounts));
     table.sampleCount = window.recipes.size();
     table.propertyDigits = 15;
     window.sgData->showTable(std::move(table));

@@ -17,7 +17,7 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 GridTable sampleTable() {
     GridTable table;
     table.columnTitles = {"SiO2", "Na2O", "CaO", "密度"};
-    table.features = {{0.1 + 0.2, 0.0, -1.0}, {1.0 / 3.0, 1e-7, kNaN}, {123456789012345678.0}};
+    table.features = std::make_shared<const Matrix>(Matrix{{0.1 + 0.2, 0.0, -1.0}, {1.0 / 3.0, 1e-7, kNaN}, {123456789012345678.0}});
     table.properties = {1.0 / 3.0, -2.5, 0.0};
     table.sampleCount = 3;
     return table;
@@ -94,7 +94,7 @@ TEST(DataGrid, HoldsALargeTableAsNumbers) {
     constexpr int kFeatures = 49;
     for (int j = 0; j < kFeatures; ++j) table.columnTitles << QStringLiteral("f%1").arg(j);
     table.columnTitles << "p";
-    table.features.assign(kRows, std::vector<double>(kFeatures, 1.5));
+    table.features = std::make_shared<const Matrix>(kRows, std::vector<double>(kFeatures, 1.5));
     table.properties.assign(kRows, 2.0);
     table.sampleCount = kRows;
 
