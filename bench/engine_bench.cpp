@@ -58,6 +58,17 @@ void BM_LoadCsv(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCsv)->Apply(sizes);
 
+/// Loading again into a running program: the previous data set's memory is reused.
+void BM_Reload(benchmark::State& state) {
+    silence();
+    const LoadedSet& set = loadedSet(state.range(0), state.range(1));
+    RidgeReg model;
+    Matrix rows;
+    std::vector<double> targets;
+    for (auto _ : state) benchmark::DoNotOptimize(model.loadCsv(set.path, rows, targets, true));
+}
+BENCHMARK(BM_Reload)->Apply(sizes);
+
 void BM_LambdaSearch(benchmark::State& state) {
     silence();
     const LoadedSet& set = loadedSet(state.range(0), state.range(1));

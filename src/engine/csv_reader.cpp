@@ -39,15 +39,26 @@ std::string_view trimSpacesAndTabs(std::string_view text) {
 }
 
 /// The leading numbers of a data line, up to the first field that is not a number.
+/// Fields are the non-empty pieces between commas, as forEachField gives them.
 void readRowValues(std::string_view line, std::vector<double>& values) {
-    forEachField(
-        line, [](char c) { return c == ','; },
-        [&values](std::string_view field) {
-            const auto number = parseLeadingNumber(field);
-            if (!number) return false;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        while (pos < line.size() && line[pos] == ',') ++pos;
+        if (pos == line.size()) return;
+        // The usual field is a short decimal number running up to the next comma: read
+        // it in place. Anything else is cut out as a field and read in full.
+        const std::string_view rest = line.substr(pos);
+        if (const auto number = parseShortDecimal(rest); number && (number->length == rest.size() || rest[number->length] == ',')) {
             values.push_back(number->value);
-            return true;
-        });
+            pos += number->length;
+            continue;
+        }
+        const std::size_t end = std::min(line.find(',', pos), line.size());
+        const auto number = parseLeadingNumber(line.substr(pos, end - pos));
+        if (!number) return;
+        values.push_back(number->value);
+        pos = end;
+    }
 }
 
 /// Calls `onLine` for every line of `lines`, without its line end (LF, or CR LF).
