@@ -281,23 +281,29 @@ void RidgeReg::computeFeatureRanges(const Matrix& rows) {
 }
 
 void RidgeReg::extractColumns(Matrix& out, std::int32_t startCol) const {
-    out.clear();
-    if (X_data.empty()) throw std::invalid_argument("原始数据向量X_data为空，无法提取列");
+    // A rejected request leaves `out` empty.
+    const auto reject = [&out](const std::string& message) {
+        out.clear();
+        throw std::invalid_argument(message);
+    };
+    if (X_data.empty()) reject("原始数据向量X_data为空，无法提取列");
     const auto columns = static_cast<std::int64_t>(X_data.front().size());
-    if (startCol < 0) {
-        throw std::invalid_argument("起始列索引不能为负数（当前指定: " + std::to_string(startCol) + "）");
-    }
+    if (startCol < 0) reject("起始列索引不能为负数（当前指定: " + std::to_string(startCol) + "）");
     if (startCol >= columns) {
-        throw std::invalid_argument("起始列索引越界（原始数据共" + std::to_string(columns) + "列，索引范围0~" +
-                                    std::to_string(columns - 1) + "，指定: " + std::to_string(startCol) + "）");
+        reject("起始列索引越界（原始数据共" + std::to_string(columns) + "列，索引范围0~" + std::to_string(columns - 1) +
+               "，指定: " + std::to_string(startCol) + "）");
     }
-    out.reserve(X_data.size());
-    for (const auto& row : X_data) {
+    // The rows of `out` are refilled in place: after a load they already hold as many
+    // values as the data set has columns, so a 100 000-row extraction allocates nothing.
+    out.resize(X_data.size());
+    for (std::size_t i = 0; i < X_data.size(); ++i) {
+        const auto& row = X_data[i];
         if (static_cast<std::int64_t>(row.size()) != columns) {
+            out.resize(i);  // the rows before the bad one, as extracted
             throw std::runtime_error("原始数据行数列数不一致（第一行有" + std::to_string(columns) + "列，当前行有" +
                                      std::to_string(row.size()) + "列）");
         }
-        out.emplace_back(row.begin() + startCol, row.end());
+        out[i].assign(row.begin() + startCol, row.end());
     }
 }
 

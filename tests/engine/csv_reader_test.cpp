@@ -216,6 +216,10 @@ TEST(ExtractColumns, TakesTheColumnsFromTheStartColumnOn) {
     EXPECT_EQ(out, model.X_data);
     model.extractColumns(out, 2);
     EXPECT_EQ(out, (Matrix{{3}, {6}}));
+    // Rows are refilled in place: wider again, and surplus rows of `out` go.
+    out.push_back({8, 8, 8, 8});
+    model.extractColumns(out, 1);
+    EXPECT_EQ(out, (Matrix{{2, 3}, {5, 6}}));
 }
 
 TEST(ExtractColumns, RejectsBadInputWithItsMessage) {
@@ -235,17 +239,18 @@ TEST(ExtractColumns, RejectsBadInputWithItsMessage) {
     for (const Case& c : cases) {
         RidgeReg model;
         model.X_data = c.data;
-        Matrix out;
+        Matrix out{{7, 7}, {7, 7}, {7, 7}, {7}};  // an earlier extraction
         try {
             model.extractColumns(out, c.start);
             ADD_FAILURE() << "no exception for " << c.message;
         } catch (const std::invalid_argument& e) {
             EXPECT_FALSE(c.runtime);
             EXPECT_STREQ(e.what(), c.message);
+            EXPECT_TRUE(out.empty());
         } catch (const std::runtime_error& e) {
             EXPECT_TRUE(c.runtime);
             EXPECT_STREQ(e.what(), c.message);
-            EXPECT_EQ(out.size(), 2u);  // the rows before the bad one stay
+            EXPECT_EQ(out, (Matrix{{1, 2}, {3, 4}}));  // the rows before the bad one stay
         }
     }
 }
