@@ -1,5 +1,6 @@
 #include "engine/kernels.h"
 
+#include "engine/platform/double4.h"
 #include "engine/platform/vector_clones.h"
 
 namespace matfit {
@@ -31,19 +32,28 @@ MATFIT_VECTOR_CLONES
 void predictCandidates(const double* z, std::size_t p, std::size_t rows, const double* b, double* sums) {
     constexpr std::size_t kGroup = kCandidateGroup;
     if (rows == kPredictRowBlock) {
-        double s[kPredictRowBlock][kGroup];
+        // Each row's eight sums are two Double4 values: 8 registers for the block.
+        static_assert(kGroup == 8);
+        Double4 low[kPredictRowBlock];
+        Double4 high[kPredictRowBlock];
         for (std::size_t r = 0; r < kPredictRowBlock; ++r) {
-            for (std::size_t c = 0; c < kGroup; ++c) s[r][c] = b[c];
+            loadDouble4(low[r], b);
+            loadDouble4(high[r], b + 4);
         }
         for (std::size_t j = 0; j < p; ++j) {
-            const double* bj = b + (j + 1) * kGroup;
+            Double4 bLow;
+            Double4 bHigh;
+            loadDouble4(bLow, b + (j + 1) * kGroup);
+            loadDouble4(bHigh, b + (j + 1) * kGroup + 4);
             for (std::size_t r = 0; r < kPredictRowBlock; ++r) {
                 const double zr = z[r * p + j];
-                for (std::size_t c = 0; c < kGroup; ++c) s[r][c] += bj[c] * zr;
+                low[r] += bLow * zr;
+                high[r] += bHigh * zr;
             }
         }
         for (std::size_t r = 0; r < kPredictRowBlock; ++r) {
-            for (std::size_t c = 0; c < kGroup; ++c) sums[r * kGroup + c] = s[r][c];
+            storeDouble4(sums + r * kGroup, low[r]);
+            storeDouble4(sums + r * kGroup + 4, high[r]);
         }
         return;
     }

@@ -1,5 +1,6 @@
 #include "engine/normal_equations.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/kernels.h"
@@ -68,8 +69,8 @@ Scaling labelScaling(const std::vector<double>& y, std::size_t skipBegin, std::s
     return {{mean}, {flooredDeviation(sumOfSquares, n)}};
 }
 
-void standardizeRow(const std::vector<double>& row, const Scaling& features, double* out) {
-    for (std::size_t j = 0; j < features.mean.size(); ++j) out[j] = (row[j] - features.mean[j]) / features.deviation[j];
+void standardizeRow(const std::vector<double>& row, const Scaling& features, double* out, std::size_t firstColumn) {
+    for (std::size_t j = firstColumn; j < features.mean.size(); ++j) out[j] = (row[j] - features.mean[j]) / features.deviation[j];
 }
 
 NormalEquations normalEquations(const RowSelection& rows, const std::vector<double>& y, const Scaling& features,
@@ -84,8 +85,10 @@ NormalEquations normalEquations(const RowSelection& rows, const std::vector<doub
     std::vector<double> rhs(q, 0.0);
 
     // Every band walks all rows and standardises them itself: repeating that O(n·p)
-    // work is cheaper than synchronising the O(n·q²/bands) accumulation.
+    // work is cheaper than synchronising the O(n·q²/bands) accumulation. A band reads
+    // only the columns of D from its first row of DᵀD on.
     parallelFor(limits.size() - 1, rows.size() * q * q, [&](std::size_t band) {
+        const std::size_t firstFeature = std::max<std::size_t>(limits[band], 1) - 1;
         std::vector<double> buffer(kBlock * q);
         const double* d[kBlock];
         double ys[kBlock] = {};
@@ -95,7 +98,7 @@ NormalEquations normalEquations(const RowSelection& rows, const std::vector<doub
         }
         std::size_t count = 0;
         rows.forEach([&](const std::vector<double>& row, std::size_t i) {
-            standardizeRow(row, features, buffer.data() + count * q + 1);
+            standardizeRow(row, features, buffer.data() + count * q + 1, firstFeature);
             ys[count] = (y[i] - labels.mean[0]) / labels.deviation[0];
             if (++count == kBlock) {
                 addRowsToGram(d, ys, count, q, limits[band], limits[band + 1], gramRows.data(), rhs.data());

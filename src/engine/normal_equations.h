@@ -37,8 +37,9 @@ Scaling featureScaling(const RowSelection& rows, std::size_t columns);
 /// Mean and deviation of the targets outside [skipBegin, skipEnd), as one-element vectors.
 Scaling labelScaling(const std::vector<double>& y, std::size_t skipBegin = 0, std::size_t skipEnd = 0);
 
-/// (x − mean) / deviation for the first mean.size() values of `row`, into `out`.
-void standardizeRow(const std::vector<double>& row, const Scaling& features, double* out);
+/// (x − mean) / deviation for values [firstColumn, mean.size()) of `row`, into the same
+/// positions of `out`.
+void standardizeRow(const std::vector<double>& row, const Scaling& features, double* out, std::size_t firstColumn = 0);
 
 struct NormalEquations {
     std::size_t q = 0;            ///< coefficients: features + 1
