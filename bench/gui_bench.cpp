@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
 
+#include "app/charts/offscreen_charts.h"
 #include "app/charts/residual_chart.h"
 #include "app/charts/scatter_chart.h"
 #include "app/dialog_seams.h"
@@ -95,6 +96,18 @@ void BM_ResidualChart(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ResidualChart)->Apply(sizes);
+
+/// matfit-cli --plots: both charts drawn offscreen and saved as PNG files.
+void BM_ChartImages(benchmark::State& state) {
+    const FittedSet& set = fittedSet(state.range(0), state.range(1));
+    const QString folder = QString::fromStdString(std::filesystem::temp_directory_path().string());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            saveScatterChartImage(set.predictions, QStringLiteral("密度"), folder + "/matfit-bench-scatter.png"));
+        benchmark::DoNotOptimize(saveResidualChartImage(set.relResiduals, folder + "/matfit-bench-residuals.png"));
+    }
+}
+BENCHMARK(BM_ChartImages)->Apply(sizes);
 
 }  // namespace
 
