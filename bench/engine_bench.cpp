@@ -46,6 +46,7 @@ void sizes(benchmark::internal::Benchmark* b) {
     b->Args({1000, 10})->Args({10000, 30})->Args({100000, 50})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+/// A load into a fresh model, whose memory the process has not used before.
 void BM_LoadCsv(benchmark::State& state) {
     silence();
     const LoadedSet& set = loadedSet(state.range(0), state.range(1));
@@ -65,6 +66,7 @@ void BM_Reload(benchmark::State& state) {
     RidgeReg model;
     Matrix rows;
     std::vector<double> targets;
+    model.loadCsv(set.path, rows, targets, true);  // the load before, not timed
     for (auto _ : state) benchmark::DoNotOptimize(model.loadCsv(set.path, rows, targets, true));
 }
 BENCHMARK(BM_Reload)->Apply(sizes);

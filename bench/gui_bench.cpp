@@ -59,19 +59,40 @@ void sizes(benchmark::internal::Benchmark* b) {
     b->Args({1000, 10})->Args({10000, 30})->Args({100000, 50})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-/// Load command on a shown window, until the grid has painted.
+/// Load command on a shown window until the grid has painted: the window's first load.
 void BM_WindowLoadAndGrid(benchmark::State& state) {
+    const QString file = QString::fromStdString(datasetFile(state.range(0), state.range(1)));
+    setOpenFileChooser([&](QWidget*, const OpenDialog&) { return file; });
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            TfrmMain window;
+            window.show();
+            state.ResumeTiming();
+            window.btnLoadCSVClick();
+            window.sgData->viewport()->repaint();
+            state.PauseTiming();  // closing the window is not part of the load
+        }
+        state.ResumeTiming();
+    }
+    setOpenFileChooser({});
+}
+BENCHMARK(BM_WindowLoadAndGrid)->Apply(sizes);
+
+/// The same in a window that has shown a data set before: its memory is reused.
+void BM_WindowReloadAndGrid(benchmark::State& state) {
     const QString file = QString::fromStdString(datasetFile(state.range(0), state.range(1)));
     TfrmMain window;
     window.show();
     setOpenFileChooser([&](QWidget*, const OpenDialog&) { return file; });
+    window.btnLoadCSVClick();
     for (auto _ : state) {
         window.btnLoadCSVClick();
         window.sgData->viewport()->repaint();
     }
     setOpenFileChooser({});
 }
-BENCHMARK(BM_WindowLoadAndGrid)->Apply(sizes);
+BENCHMARK(BM_WindowReloadAndGrid)->Apply(sizes);
 
 /// Scatter chart of all predictions drawn into a window-sized image.
 void BM_ScatterChart(benchmark::State& state) {

@@ -74,23 +74,43 @@ void forEachLine(std::string_view lines, OnLine onLine) {
     }
 }
 
+/// Samples of a run of data lines, one after another in flat buffers that are reused
+/// from run to run: no allocation per row while parsing.
 struct ParsedRows {
-    Matrix rows;
-    Matrix copies;  ///< the model's own copy of the rows, made by the same thread
+    std::vector<double> values;     ///< every sample's feature values
+    std::vector<std::size_t> ends;  ///< end of each sample's values in `values`
     std::vector<double> targets;
+
+    std::size_t size() const { return ends.size(); }
+    std::size_t begin(std::size_t row) const { return row == 0 ? 0 : ends[row - 1]; }
 };
 
 /// Samples of a run of data lines: rows with at least two leading numbers.
 void parseDataLines(std::string_view lines, ParsedRows& out) {
+    out.values.clear();
+    out.ends.clear();
+    out.targets.clear();
     std::vector<double> values;
     forEachLine(lines, [&](std::string_view line) {
         values.clear();
         readRowValues(line, values);
         if (values.size() < 2) return;
         out.targets.push_back(values.back());
-        out.rows.emplace_back(values.begin(), values.end() - 1);
+        out.values.insert(out.values.end(), values.begin(), values.end() - 1);
+        out.ends.push_back(out.values.size());
     });
-    out.copies = out.rows;
+}
+
+/// rows[i] = source[i] for i < count, refilling rows that exist instead of allocating
+/// new ones; rows beyond `count` are kept for the caller to drop.
+void copyRowsInPlace(const Matrix& source, std::size_t count, Matrix& rows) {
+    if (rows.size() < count) rows.resize(count);
+    constexpr std::size_t kRowsPerTask = 4096;
+    parallelFor((count + kRowsPerTask - 1) / kRowsPerTask, count * (source.empty() ? 0 : source.front().size()),
+                [&](std::size_t task) {
+                    const std::size_t last = std::min(count, (task + 1) * kRowsPerTask);
+                    for (std::size_t i = task * kRowsPerTask; i < last; ++i) rows[i].assign(source[i].begin(), source[i].end());
+                });
 }
 
 /// Splits a run of whole lines into about `parts` pieces that end at line ends.
@@ -185,19 +205,22 @@ bool RidgeReg::parseHeader(const std::string& path, bool hasHeader) {
 
 bool RidgeReg::loadCsv(const std::string& path, Matrix& featureRows, std::vector<double>& targetValues,
                        bool hasHeader) {
-    featureRows.clear();
-    targetValues.clear();
+    // Rows of `featureRows` and X_data from an earlier load are refilled rather than freed
+    // and allocated again: a reload of a large data set then touches no new memory.
     // A failed load keeps the names of the data set that stays loaded: with another
     // file's names, an export would label the old coefficients wrongly.
     std::vector<std::string> previousNames = feature_names;
     std::string previousProperty = property_name;
     const auto fail = [&] {
+        featureRows.clear();
+        targetValues.clear();
         feature_names = std::move(previousNames);
         property_name = std::move(previousProperty);
         return false;
     };
     if (!parseHeader(path, hasHeader)) return fail();
-    Matrix rowCopies;  // becomes X_data when the load succeeds
+    std::size_t rowCount = 0;
+    targetValues.clear();
 
     {
         FileHandle file = openForReading(path);
@@ -210,32 +233,41 @@ bool RidgeReg::loadCsv(const std::string& path, Matrix& featureRows, std::vector
         LineReader reader(file.get());
         std::string_view lines;
         bool headerPending = hasHeader;
+        std::vector<ParsedRows> parsed(workerCount());
         while (reader.nextLines(lines)) {
             if (headerPending) {
                 const std::size_t lf = lines.find('\n');
                 lines.remove_prefix(lf == std::string_view::npos ? lines.size() : lf + 1);
                 headerPending = false;
             }
-            const std::vector<std::string_view> pieces = splitAtLineEnds(lines, workerCount());
-            std::vector<ParsedRows> parsed(pieces.size());
+            const std::vector<std::string_view> pieces = splitAtLineEnds(lines, parsed.size());
             parallelFor(pieces.size(), lines.size(), [&](std::size_t i) { parseDataLines(pieces[i], parsed[i]); });
-            for (ParsedRows& piece : parsed) {
-                featureRows.insert(featureRows.end(), std::make_move_iterator(piece.rows.begin()),
-                                   std::make_move_iterator(piece.rows.end()));
-                rowCopies.insert(rowCopies.end(), std::make_move_iterator(piece.copies.begin()),
-                                 std::make_move_iterator(piece.copies.end()));
-                targetValues.insert(targetValues.end(), piece.targets.begin(), piece.targets.end());
+            std::vector<std::size_t> firstRow(pieces.size());
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                firstRow[i] = rowCount;
+                rowCount += parsed[i].size();
+                targetValues.insert(targetValues.end(), parsed[i].targets.begin(), parsed[i].targets.end());
             }
+            if (featureRows.size() < rowCount) featureRows.resize(rowCount);
+            parallelFor(pieces.size(), lines.size(), [&](std::size_t i) {
+                const ParsedRows& piece = parsed[i];
+                for (std::size_t r = 0; r < piece.size(); ++r) {
+                    featureRows[firstRow[i] + r].assign(piece.values.begin() + piece.begin(r),
+                                                        piece.values.begin() + piece.ends[r]);
+                }
+            });
         }
     }
 
-    if (featureRows.empty() || targetValues.empty()) {
+    if (rowCount == 0) {
         diagErr() << "[错误] CSV文件中无有效数据：" << path;
         return fail();
     }
+    featureRows.resize(rowCount);
     computeFeatureRanges(featureRows);
     n_samples = static_cast<std::int32_t>(featureRows.size());
-    X_data = std::move(rowCopies);
+    copyRowsInPlace(featureRows, rowCount, X_data);
+    X_data.resize(rowCount);
     y_true = targetValues;
     diagOut() << "[提示] 成功加载CSV数据：样本数=" << featureRows.size() << "，特征数=" << featureRows.front().size();
     return true;

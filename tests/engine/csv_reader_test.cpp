@@ -168,6 +168,37 @@ TEST(LoadCsv, SecondLoadReplacesDataNamesAndRanges) {
     EXPECT_EQ(model.n_samples, 1);
 }
 
+TEST(LoadCsv, LoadsIntoTheSameRowsLeaveNothingOfEarlierData) {
+    // The window loads into the same rows again and again, and they are refilled in place.
+    struct Step {
+        const char* content;
+        bool ok;
+        Matrix rows;
+        std::vector<double> targets;
+    };
+    const Step steps[] = {
+        {"a,b,y\n1,2,3\n4,5,6\n", true, {{1, 2}, {4, 5}}, {3, 6}},
+        {"c,y\n7,8\n", true, {{7}}, {8}},
+        {"a,b,c,y\n1,2,3,4\n5,6,7,8\n9,10,11,12\n", true, {{1, 2, 3}, {5, 6, 7}, {9, 10, 11}}, {4, 8, 12}},
+        {"p,q\n", false, {}, {}},
+        {"a,y\n1,2\n3,4,5\n", true, {{1}, {3, 4}}, {2, 5}},
+    };
+    test::TempDir dir;
+    test::DiagCapture diag;
+    RidgeReg model;
+    Matrix rows{{9, 9, 9, 9}};
+    std::vector<double> targets{9};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.content);
+        EXPECT_EQ(model.loadCsv(dir.write("data.csv", step.content), rows, targets, true), step.ok);
+        EXPECT_EQ(rows, step.rows);
+        EXPECT_EQ(targets, step.targets);
+        if (step.ok) {
+            EXPECT_EQ(model.X_data, step.rows);
+        }
+    }
+}
+
 TEST(LoadCsv, WithoutHeaderNamesAreGeneratedAndTheFirstLineIsData) {
     test::TempDir dir;
     test::DiagCapture diag;
