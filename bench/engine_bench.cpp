@@ -8,6 +8,7 @@
 #include "dataset.h"
 #include "engine/diagnostics.h"
 #include "engine/fit_command.h"
+#include "engine/platform/large_pages.h"
 #include "engine/ridge_reg.h"
 
 namespace {
@@ -121,4 +122,11 @@ BENCHMARK(BM_Export)->Apply(sizes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The programs' own start-up, so the benchmarks see their memory behaviour.
+int main(int argc, char** argv) {
+    matfit::useLargePagesForHeap();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -18,6 +18,7 @@
 #include "dataset.h"
 #include "engine/diagnostics.h"
 #include "engine/fit_command.h"
+#include "engine/platform/large_pages.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ BENCHMARK(BM_ChartImages)->Apply(sizes);
 }  // namespace
 
 int main(int argc, char** argv) {
+    matfit::useLargePagesForHeap();  // as the programs start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const ScopedDiagSink quiet(DiagSink{[](DiagChannel, const std::string&) {}, {}});

@@ -7,8 +7,10 @@
 #include "app/app_look.h"
 #include "app/fm_main.h"
 #include "app/dialog_seams.h"
+#include "engine/platform/large_pages.h"
 
 int main(int argc, char* argv[]) {
+    matfit::useLargePagesForHeap();  // before Qt starts any thread
     QApplication application(argc, argv);
     try {
         QApplication::setFont(matfit::windowFont());

@@ -6,9 +6,11 @@
 #include <QApplication>
 
 #include "cli/cli_run.h"
+#include "engine/platform/large_pages.h"
 #include "matfit_version.h"
 
 int main(int argc, char** argv) {
+    matfit::useLargePagesForHeap();  // before any thread starts
     using namespace matfit::cli;
     CLI::App app{"matfit-cli: ridge-regression model of a CSV data file (features first, property last), "
                  "with λ chosen by 5-fold cross-validation; writes DATA.csv_模型.csv and DATA.csv_拟合残差.csv."};

@@ -102,9 +102,11 @@ void parseDataLines(std::string_view lines, ParsedRows& out) {
 }
 
 /// rows[i] = source[i] for i < count, refilling rows that exist instead of allocating
-/// new ones; rows beyond `count` are kept for the caller to drop.
+/// new ones; rows beyond `count` are kept for the caller to drop. New storage is taken
+/// on the calling thread (see loadCsv), the copying is spread over the cores.
 void copyRowsInPlace(const Matrix& source, std::size_t count, Matrix& rows) {
     if (rows.size() < count) rows.resize(count);
+    for (std::size_t i = 0; i < count; ++i) rows[i].reserve(source[i].size());
     constexpr std::size_t kRowsPerTask = 4096;
     parallelFor((count + kRowsPerTask - 1) / kRowsPerTask, count * (source.empty() ? 0 : source.front().size()),
                 [&](std::size_t task) {
@@ -249,6 +251,13 @@ bool RidgeReg::loadCsv(const std::string& path, Matrix& featureRows, std::vector
                 targetValues.insert(targetValues.end(), parsed[i].targets.begin(), parsed[i].targets.end());
             }
             if (featureRows.size() < rowCount) featureRows.resize(rowCount);
+            // Storage for the rows is taken here, on the calling thread: its heap is the
+            // one the programs back with large pages, and a worker thread's would not be.
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                for (std::size_t r = 0; r < parsed[i].size(); ++r) {
+                    featureRows[firstRow[i] + r].reserve(parsed[i].ends[r] - parsed[i].begin(r));
+                }
+            }
             parallelFor(pieces.size(), lines.size(), [&](std::size_t i) {
                 const ParsedRows& piece = parsed[i];
                 for (std::size_t r = 0; r < piece.size(); ++r) {

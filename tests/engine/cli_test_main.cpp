@@ -1,9 +1,13 @@
-// matfit-cli's tests run in-process; --plots draws widgets, which need a QApplication.
+// matfit-cli's tests run in-process, started as the program starts: the heap set up
+// for large data sets, and a QApplication for the widgets --plots draws.
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/large_pages.h"
+
 int main(int argc, char** argv) {
+    matfit::useLargePagesForHeap();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

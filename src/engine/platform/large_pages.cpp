@@ -1,0 +1,55 @@
+#include "engine/platform/large_pages.h"
+
+#include <cstdlib>  // defines __GLIBC__ where the GNU C library is used
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MATFIT_OWN_ALLOCATOR_ONLY
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define MATFIT_OWN_ALLOCATOR_ONLY
+#endif
+
+#if defined(__linux__) && defined(__GLIBC__) && !defined(MATFIT_OWN_ALLOCATOR_ONLY)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+namespace matfit {
+
+void useLargePagesForHeap() {
+    // Address space only: pages are backed as the program touches them.
+    constexpr std::size_t kReserved = std::size_t{512} << 20;
+    constexpr std::size_t kLargeBlock = 16 << 20;  // below the mmap threshold set next
+    constexpr std::uintptr_t kHugePage = 2 << 20;
+    // Blocks up to 32 MB come from the heap, and freed memory stays in it instead of
+    // being returned and faulted in again on the next load. Worker threads keep their
+    // own heaps, so the data set's rows are allocated on the main thread.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kReserved));
+    mallopt(M_TOP_PAD, static_cast<int>(kReserved));
+    const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    // Grows the heap by the block plus the pad; volatile, or the compiler may drop an
+    // allocation that is freed unused.
+    void* volatile block = std::malloc(kLargeBlock);
+    const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    std::free(block);
+    mallopt(M_TOP_PAD, 64 << 20);
+    const std::uintptr_t first = (before + kHugePage - 1) & ~(kHugePage - 1);
+    if (after > first) madvise(reinterpret_cast<void*>(first), after - first, MADV_HUGEPAGE);
+}
+
+}  // namespace matfit
+
+#else
+
+namespace matfit {
+
+void useLargePagesForHeap() {}
+
+}  // namespace matfit
+
+#endif
