@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/diagnostics.h"
+#include "engine/parallel.h"
 #include "engine/ridge_equations.h"
 #include "engine/ridge_reg.h"
 
@@ -43,20 +44,20 @@ bool RidgeReg::fit(const Matrix& x, const std::vector<double>& y, double ridgeLa
     if (beta.empty()) return false;
     coef_std = std::move(beta);
 
-    // Training predictions in data units; a row longer than the first has no prediction.
-    y_pred.clear();
-    y_pred.reserve(x.size());
-    std::vector<double> z(p);
-    for (const auto& row : x) {
-        if (row.size() != p) {
-            y_pred.push_back(std::numeric_limits<double>::quiet_NaN());
-            continue;
+    // Training predictions in data units, rows spread over the cores; a row longer than
+    // the first has no prediction.
+    y_pred.assign(x.size(), std::numeric_limits<double>::quiet_NaN());
+    constexpr std::size_t kRowsPerTask = 4096;
+    parallelFor((x.size() + kRowsPerTask - 1) / kRowsPerTask, x.size() * p * 4, [&](std::size_t task) {
+        std::vector<double> z(p);
+        for (std::size_t i = task * kRowsPerTask; i < std::min(x.size(), (task + 1) * kRowsPerTask); ++i) {
+            if (x[i].size() != p) continue;
+            standardizeRow(x[i], features, z.data());
+            double sum = coef_std[0];
+            for (std::size_t j = 0; j < p; ++j) sum += coef_std[j + 1] * z[j];
+            y_pred[i] = sum * y_std + y_mean;
         }
-        standardizeRow(row, features, z.data());
-        double sum = coef_std[0];
-        for (std::size_t j = 0; j < p; ++j) sum += coef_std[j + 1] * z[j];
-        y_pred.push_back(sum * y_std + y_mean);
-    }
+    });
     computeMetrics();
     backTransformCoefficients();
     diagOut() << "[提示] 岭回归拟合完成：λ=" << ridgeLambda << " | MSE=" << mse << " | RMSE=" << rmse << " | R2=" << r2;
