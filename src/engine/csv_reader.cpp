@@ -48,15 +48,16 @@ void readRowValues(std::string_view line, std::vector<double>& values) {
         // The usual field is a short decimal number running up to the next comma: read
         // it in place. Anything else is cut out as a field and read in full.
         const std::string_view rest = line.substr(pos);
-        if (const auto number = parseShortDecimal(rest); number && (number->length == rest.size() || rest[number->length] == ',')) {
+        const auto number = parseShortDecimal(rest);
+        if (number && (number->length == rest.size() || rest[number->length] == ',')) {
             values.push_back(number->value);
             pos += number->length;
             continue;
         }
         const std::size_t end = std::min(line.find(',', pos), line.size());
-        const auto number = parseLeadingNumber(line.substr(pos, end - pos));
-        if (!number) return;
-        values.push_back(number->value);
+        const auto field = parseLeadingNumber(line.substr(pos, end - pos));
+        if (!field) return;
+        values.push_back(field->value);
         pos = end;
     }
 }
@@ -101,18 +102,23 @@ void parseDataLines(std::string_view lines, ParsedRows& out) {
     });
 }
 
-/// rows[i] = source[i] for i < count, refilling rows that exist instead of allocating
-/// new ones; rows beyond `count` are kept for the caller to drop. New storage is taken
-/// on the calling thread (see loadCsv), the copying is spread over the cores.
-void copyRowsInPlace(const Matrix& source, std::size_t count, Matrix& rows) {
-    if (rows.size() < count) rows.resize(count);
-    for (std::size_t i = 0; i < count; ++i) rows[i].reserve(source[i].size());
+/// rows = source, refilling the rows `rows` already has instead of allocating new ones.
+/// New storage is taken on the calling thread (see loadCsv); the copying is spread over
+/// the cores. If it fails half-way, `rows` is left empty rather than half old, half new.
+void copyRowsInPlace(const Matrix& source, Matrix& rows) {
     constexpr std::size_t kRowsPerTask = 4096;
-    parallelFor((count + kRowsPerTask - 1) / kRowsPerTask, count * (source.empty() ? 0 : source.front().size()),
-                [&](std::size_t task) {
-                    const std::size_t last = std::min(count, (task + 1) * kRowsPerTask);
-                    for (std::size_t i = task * kRowsPerTask; i < last; ++i) rows[i].assign(source[i].begin(), source[i].end());
-                });
+    try {
+        rows.resize(source.size());
+        for (std::size_t i = 0; i < source.size(); ++i) rows[i].reserve(source[i].size());
+        parallelFor((source.size() + kRowsPerTask - 1) / kRowsPerTask, source.size() * source.front().size(),
+                    [&](std::size_t task) {
+                        const std::size_t last = std::min(source.size(), (task + 1) * kRowsPerTask);
+                        for (std::size_t i = task * kRowsPerTask; i < last; ++i) rows[i] = source[i];
+                    });
+    } catch (...) {
+        rows.clear();
+        throw;
+    }
 }
 
 /// Splits a run of whole lines into about `parts` pieces that end at line ends.
@@ -275,8 +281,7 @@ bool RidgeReg::loadCsv(const std::string& path, Matrix& featureRows, std::vector
     featureRows.resize(rowCount);
     computeFeatureRanges(featureRows);
     n_samples = static_cast<std::int32_t>(featureRows.size());
-    copyRowsInPlace(featureRows, rowCount, X_data);
-    X_data.resize(rowCount);
+    copyRowsInPlace(featureRows, X_data);
     y_true = targetValues;
     diagOut() << "[提示] 成功加载CSV数据：样本数=" << featureRows.size() << "，特征数=" << featureRows.front().size();
     return true;
