@@ -30,7 +30,7 @@ FoldBlock foldBlock(std::size_t m, int fold, int k) {
 /// Equal to fitting a fresh model per candidate on the training rows and predicting the
 /// test rows, but the λ-independent work (statistics, DᵀD) is done once per fold.
 std::vector<std::optional<double>> foldErrors(const Matrix& x, const std::vector<double>& y, FoldBlock test,
-                                              const std::vector<double>& candidates) {
+                                              const std::vector<double>& candidates, const Scaling* trainingScaling) {
     std::vector<std::optional<double>> errors(candidates.size());
     const RowSelection train{&x, test.begin, test.end};
     const std::size_t p = x[test.begin == 0 ? test.end : 0].size();
@@ -40,7 +40,7 @@ std::vector<std::optional<double>> foldErrors(const Matrix& x, const std::vector
         diagErr() << "[错误] 特征和标签维度不匹配/为空：特征数=" << train.size() << "，标签数=" << train.size();
         return errors;
     }
-    const Scaling features = featureScaling(train, p);
+    const Scaling features = trainingScaling ? *trainingScaling : featureScaling(train, p);
     const Scaling labels = labelScaling(y, test.begin, test.end);
     const RidgeEquations equations = ridgeEquations(train, y, features, labels);
     const std::size_t q = p + 1;
@@ -125,11 +125,22 @@ double crossValidateLambda(const Matrix& x, const std::vector<double>& y, int k,
     const double step = (lambdaHi - lambdaLo) / steps;
     for (int j = 0; j <= steps; ++j) candidates.push_back(j * step + lambdaLo);
 
-    std::vector<std::vector<std::optional<double>>> errorsByFold;
+    std::vector<FoldBlock> tests;
+    std::vector<RowSelection> trainingRows;
     for (int f = 0; f < k; ++f) {
         const FoldBlock test = foldBlock(x.size(), f, k);
         if (test.begin == test.end || test.end - test.begin == x.size()) continue;  // no test or no training rows
-        errorsByFold.push_back(foldErrors(x, y, test, candidates));
+        tests.push_back(test);
+        trainingRows.push_back({&x, test.begin, test.end});
+    }
+    // With rows of one length, every fold's standardisation comes from one pass over them.
+    const std::size_t p = x.front().size();
+    const bool uniformRows = p > 0 && std::all_of(x.begin(), x.end(), [p](const auto& row) { return row.size() == p; });
+    const std::vector<Scaling> scalings =
+        uniformRows && !tests.empty() ? featureScalings(trainingRows, p) : std::vector<Scaling>{};
+    std::vector<std::vector<std::optional<double>>> errorsByFold;
+    for (std::size_t t = 0; t < tests.size(); ++t) {
+        errorsByFold.push_back(foldErrors(x, y, tests[t], candidates, scalings.empty() ? nullptr : &scalings[t]));
     }
 
     double bestMse = kBestErrorStart;

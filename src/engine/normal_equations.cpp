@@ -33,23 +33,51 @@ std::vector<std::size_t> bandLimits(std::size_t q, std::size_t bands) {
 
 }  // namespace
 
-Scaling featureScaling(const RowSelection& rows, std::size_t columns) {
-    const double n = static_cast<double>(rows.size());
-    Scaling scaling{std::vector<double>(columns, 0.0), std::vector<double>(columns, 0.0)};
-    std::vector<double> sums(columns, 0.0);
-    rows.forEach([&](const std::vector<double>& row, std::size_t) {
-        for (std::size_t j = 0; j < columns; ++j) sums[j] += row[j];
-    });
-    for (std::size_t j = 0; j < columns; ++j) scaling.mean[j] = sums[j] / n;
-    std::fill(sums.begin(), sums.end(), 0.0);
-    rows.forEach([&](const std::vector<double>& row, std::size_t) {
-        for (std::size_t j = 0; j < columns; ++j) {
-            const double d = row[j] - scaling.mean[j];
-            sums[j] += d * d;
+Scaling featureScaling(const RowSelection& rows, std::size_t columns) { return featureScalings({rows}, columns).front(); }
+
+std::vector<Scaling> featureScalings(const std::vector<RowSelection>& selections, std::size_t columns) {
+    const Matrix& rows = *selections.front().rows;
+    const std::size_t count = selections.size();
+    std::vector<Scaling> scalings(count, Scaling{std::vector<double>(columns, 0.0), std::vector<double>(columns, 0.0)});
+    // Every selection's sums run in row order, as one pass per selection would add them;
+    // threads take ranges of columns.
+    const std::size_t parts = std::max<std::size_t>(1, std::min(workerCount(), columns));
+    parallelFor(parts, rows.size() * columns * count * 2, [&](std::size_t part) {
+        const std::size_t first = columns * part / parts;
+        const std::size_t width = columns * (part + 1) / parts - first;
+        std::vector<double> sums(count * width, 0.0);
+        const auto forEachSelected = [&](auto body) {  // body(selection, row)
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                for (std::size_t k = 0; k < count; ++k) {
+                    if (i < selections[k].skipBegin || i >= selections[k].skipEnd) body(k, rows[i].data() + first);
+                }
+            }
+        };
+        forEachSelected([&](std::size_t k, const double* values) {
+            double* s = sums.data() + k * width;
+            for (std::size_t j = 0; j < width; ++j) s[j] += values[j];
+        });
+        for (std::size_t k = 0; k < count; ++k) {
+            const double n = static_cast<double>(selections[k].size());
+            for (std::size_t j = 0; j < width; ++j) scalings[k].mean[first + j] = sums[k * width + j] / n;
+        }
+        std::fill(sums.begin(), sums.end(), 0.0);
+        forEachSelected([&](std::size_t k, const double* values) {
+            double* s = sums.data() + k * width;
+            const double* mean = scalings[k].mean.data() + first;
+            for (std::size_t j = 0; j < width; ++j) {
+                const double d = values[j] - mean[j];
+                s[j] += d * d;
+            }
+        });
+        for (std::size_t k = 0; k < count; ++k) {
+            const double n = static_cast<double>(selections[k].size());
+            for (std::size_t j = 0; j < width; ++j) {
+                scalings[k].deviation[first + j] = flooredDeviation(sums[k * width + j], n);
+            }
         }
     });
-    for (std::size_t j = 0; j < columns; ++j) scaling.deviation[j] = flooredDeviation(sums[j], n);
-    return scaling;
+    return scalings;
 }
 
 Scaling labelScaling(const std::vector<double>& y, std::size_t skipBegin, std::size_t skipEnd) {

@@ -34,6 +34,10 @@ struct Scaling {
 /// Scaling of the first `columns` values of the selected rows.
 Scaling featureScaling(const RowSelection& rows, std::size_t columns);
 
+/// featureScaling of several selections of the same rows (the training rows of every
+/// fold), bit for bit, in one pass over the rows per statistic instead of one per selection.
+std::vector<Scaling> featureScalings(const std::vector<RowSelection>& selections, std::size_t columns);
+
 /// Mean and deviation of the targets outside [skipBegin, skipEnd), as one-element vectors.
 Scaling labelScaling(const std::vector<double>& y, std::size_t skipBegin = 0, std::size_t skipEnd = 0);
 
