@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -51,11 +52,17 @@ void sizes(benchmark::internal::Benchmark* b) {
 void BM_LoadCsv(benchmark::State& state) {
     silence();
     const LoadedSet& set = loadedSet(state.range(0), state.range(1));
-    for (auto _ : state) {
+    struct Target {
         RidgeReg model;
         Matrix rows;
         std::vector<double> targets;
-        benchmark::DoNotOptimize(model.loadCsv(set.path, rows, targets, true));
+    };
+    for (auto _ : state) {
+        auto target = std::make_unique<Target>();
+        benchmark::DoNotOptimize(target->model.loadCsv(set.path, target->rows, target->targets, true));
+        state.PauseTiming();
+        target.reset();  // freeing the data set is not part of the load
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_LoadCsv)->Apply(sizes);

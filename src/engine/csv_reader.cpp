@@ -301,16 +301,22 @@ void RidgeReg::computeFeatureRanges(const Matrix& rows) {
     const std::size_t columns = rows.front().size();
     feature_min.assign(columns, kStartMin);
     feature_max.assign(columns, kStartMax);
-    // Row by row keeps the pass cache-friendly; a row shorter than the first simply
-    // contributes nothing to the columns it lacks.
-    for (const auto& row : rows) {
-        const std::size_t n = std::min(columns, row.size());
-        for (std::size_t j = 0; j < n; ++j) {
-            const double v = row[j];
-            if (v < feature_min[j]) feature_min[j] = v;
-            if (v > feature_max[j]) feature_max[j] = v;
+    // Row by row keeps the pass cache-friendly; threads take ranges of columns, each
+    // column still seen in row order. A row shorter than the first simply contributes
+    // nothing to the columns it lacks.
+    const std::size_t parts = std::min(workerCount(), columns);
+    parallelFor(parts, rows.size() * columns * 2, [&](std::size_t part) {
+        const std::size_t first = columns * part / parts;
+        const std::size_t last = columns * (part + 1) / parts;
+        for (const auto& row : rows) {
+            const std::size_t end = std::min(last, row.size());
+            for (std::size_t j = first; j < end; ++j) {
+                const double v = row[j];
+                if (v < feature_min[j]) feature_min[j] = v;
+                if (v > feature_max[j]) feature_max[j] = v;
+            }
         }
-    }
+    });
     static const std::string kNoName;
     const auto nameOf = [this](std::size_t j) -> const std::string& {
         return j < feature_names.size() ? feature_names[j] : kNoName;
