@@ -8,7 +8,7 @@
 
 #include "dataset.h"
 #include "engine/diagnostics.h"
-#include "engine/fit_command.h"
+#include "engine/commands/fit_model_command.h"
 #include "engine/platform/large_pages.h"
 #include "engine/ridge_reg.h"
 
@@ -106,10 +106,9 @@ void BM_FitCommand(benchmark::State& state) {
     RidgeReg model = set.model;
     Matrix rows;
     std::vector<PredictionPair> predictions;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            fitFromStartColumn(model, 0, rows, set.targets, predictions, [](const std::string&) {}));
-    }
+    std::vector<double> targets = set.targets;
+    Workspace workspace{model, rows, targets, predictions};
+    for (auto _ : state) benchmark::DoNotOptimize(fitFromStartColumn(workspace, 1));
 }
 BENCHMARK(BM_FitCommand)->Apply(sizes);
 

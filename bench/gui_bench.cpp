@@ -17,7 +17,7 @@
 #include "app/fm_main.h"
 #include "dataset.h"
 #include "engine/diagnostics.h"
-#include "engine/fit_command.h"
+#include "engine/commands/fit_model_command.h"
 #include "engine/platform/large_pages.h"
 
 namespace {
@@ -50,7 +50,8 @@ const FittedSet& fittedSet(std::size_t rows, std::size_t features) {
         Matrix featureRows;
         std::vector<double> targets;
         model.loadCsv(datasetFile(rows, features), featureRows, targets, true);
-        fitFromStartColumn(model, 0, featureRows, targets, it->second.predictions, [](const std::string&) {});
+        Workspace workspace{model, featureRows, targets, it->second.predictions};
+        fitFromStartColumn(workspace, 1);
         it->second.relResiduals = model.rel_residuals;
     }
     return it->second;

@@ -4,11 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <stdexcept>
 #include <string>
 
 #include "engine/diagnostics.h"
-#include "engine/fit_command.h"
+#include "engine/commands/fit_model_command.h"
 #include "engine/ridge_reg.h"
 
 namespace {
@@ -38,14 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<double> targets;
     if (!model.loadCsv(path, rows, targets, (data[0] & 0x80) == 0)) return 0;
     std::vector<PredictionPair> predictions;
-    try {
-        const FitOutcome outcome = fitFromStartColumn(model, startCol, rows, targets, predictions, [](const std::string&) {});
-        if (outcome.succeeded) {
-            model.exportModel(path + "_model.csv");
-            model.exportResults(path + "_residuals.csv");
-        }
-    } catch (const std::invalid_argument&) {
-    } catch (const std::runtime_error&) {
+    Workspace workspace{model, rows, targets, predictions};
+    if (fitFromStartColumn(workspace, startCol + 1).ok()) {
+        model.exportModel(path + "_model.csv");
+        model.exportResults(path + "_residuals.csv");
     }
     return 0;
 }

@@ -10,16 +10,17 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 
-#include <limits>
 #include <stdexcept>
 #include <utility>
 
 #include "app/about_text.h"
 #include "app/anchors.h"
-#include "app/ansi_text.h"
+#include "app/qt_text.h"
 #include "app/app_look.h"
-#include "app/int_text.h"
 #include "app/version_info_reader.h"
+#include "engine/commands/fit_model_command.h"
+#include "engine/commands/load_command.h"
+#include "engine/commands/start_column.h"
 
 namespace matfit {
 namespace {
@@ -46,11 +47,6 @@ protected:
 
 /// 1/1440 inch in pixels at 96 DPI.
 constexpr double kTwip = 96.0 / 1440.0;
-
-/// The 0-based start column for a 1-based typed one, saturating at the 32-bit minimum.
-std::int32_t zeroBased(int oneBased) {
-    return oneBased == std::numeric_limits<int>::min() ? oneBased : oneBased - 1;
-}
 
 }  // namespace
 
@@ -110,6 +106,10 @@ void TfrmMain::connectHandlers() {
 
 void TfrmMain::appendLog(const QString& text) { memoResult->appendPlainText(text); }
 
+void TfrmMain::appendLog(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) appendLog(QString::fromUtf8(line));
+}
+
 void TfrmMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous()) runCommand(this, [this] { FormShow(); });
@@ -141,22 +141,22 @@ void TfrmMain::btnAboutClick() { pgMain->setCurrentWidget(tsAbout); }
 void TfrmMain::btnLoadCSVClick() {
     if (!odMain.execute(this)) return;
     lFileName->setText(odMain.fileName);
-    const std::string path = QFile::encodeName(odMain.fileName).toStdString();
-    if (!ridgeModel.loadCsv(path, featureRows, targetValues, true)) {
-        appendLog(QStringLiteral("加载失败"));
+    const LoadResult result = loadDataFile(workspace_, QFile::encodeName(odMain.fileName).toStdString());
+    if (!result.ok()) {
+        appendLog(result.log);
         return;
     }
-    fillGrid(ridgeModel);
+    if (fillGrid(ridgeModel)) appendLog(result.log);
     edtTargetProperty->setText(fromAnsi(ridgeModel.property_name));
     loadedFileName = odMain.fileName;
     dataLoaded = true;
     fitted = false;
 }
 
-void TfrmMain::fillGrid(const RidgeReg& model) {
+bool TfrmMain::fillGrid(const RidgeReg& model) {
     if (model.feature_names.empty() || model.feature_min.empty() || model.y_true.empty()) {
         appendLog(QStringLiteral("错误：RidgeReg对象未加载有效数据！"));
-        return;
+        return false;
     }
     try {
         const std::size_t features = model.feature_names.size();
@@ -175,10 +175,11 @@ void TfrmMain::fillGrid(const RidgeReg& model) {
         for (int column = 1; column < lastColumn; ++column) sgData->setColWidth(column, 80);
         sgData->setColWidth(0, 60);
         sgData->setColWidth(lastColumn, 100);
-        appendLog(QString::fromUtf8(loadedLogLine(samples, features)));
         udFeatureStartCol->setMaximum(static_cast<int>(features) - 1);
+        return true;
     } catch (const std::exception& error) {
         appendLog(QStringLiteral("网格数据加载失败：") + QString::fromUtf8(error.what()));
+        return false;
     }
 }
 
@@ -187,20 +188,29 @@ void TfrmMain::btnRidgeClassClick() {
         appendLog(QStringLiteral("请加载待拟合的.csv格式文件，最后一列为待拟合的目标量!"));
         return;
     }
-    const int typedStart = strToIntDef(edtFeatureStartCol->text(), 1);
+    const std::int32_t typedStart =
+        parseStartColumn(edtFeatureStartCol->text().toStdString()).value_or(kDefaultStartColumn);
     if (fitted && typedStart == static_cast<std::int64_t>(featureStartCol) + 1) return;  // already fitted from there
     QCoreApplication::processEvents();
-    featureStartCol = zeroBased(typedStart);
-    const FitOutcome outcome = fitFromStartColumn(ridgeModel, featureStartCol, featureRows, targetValues, predictions,
-                                                  [this](const std::string& line) { appendLog(QString::fromUtf8(line)); });
-    if (!outcome.succeeded) {
-        // The model no longer matches the rows just extracted: no fit is current.
-        fitted = false;
-        return;
+    const FitResult result = fitFromStartColumn(workspace_, typedStart);
+    featureStartCol = result.startCol;
+    appendLog(result.log);
+    switch (result.outcome) {
+        case Outcome::Ok:
+            scatterDrawn = false;
+            residualChartDrawn = false;
+            fitted = true;
+            return;
+        case Outcome::BadStartColumn:
+        case Outcome::RaggedRows:
+            // No column was taken: the earlier fit, if any, still matches its rows.
+            showError(this, QString::fromUtf8(result.reason));
+            return;
+        default:
+            // The model no longer matches the rows just extracted: no fit is current.
+            fitted = false;
+            return;
     }
-    scatterDrawn = false;
-    residualChartDrawn = false;
-    fitted = true;
 }
 
 }  // namespace matfit

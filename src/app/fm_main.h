@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/dialog_seams.h"
+#include "engine/commands/workspace.h"
 #include "engine/fit_command.h"
 #include "engine/matrix.h"
 #include "engine/ridge_reg.h"
@@ -50,6 +51,8 @@ public:
     /// Adds `text` as one new line at the end of the log. Lines are never edited;
     /// only the clear-log command (and the legacy load) removes them, all at once.
     void appendLog(const QString& text);
+    /// Adds each of a command's log lines (UTF-8).
+    void appendLog(const std::vector<std::string>& lines);
 
     // ---- command handlers (each button's clicked signal; exceptions escaping them
     //      are shown in the error box by the connection, see runCommand) ----
@@ -78,9 +81,13 @@ protected:
 private:
     /// Design-time settings of the two charts (series, titles); run once by the constructor.
     void setUpCharts();
-    /// Shows the loaded data of `model` in sgData and sets the start column selector's maximum.
-    void fillGrid(const RidgeReg& model);
+    /// Shows the loaded data of `model` in sgData and sets the start column selector's
+    /// maximum; false, with the reason logged, when the grid could not be filled.
+    bool fillGrid(const RidgeReg& model);
     void connectHandlers();
+
+    /// The members above that the commands work on.
+    Workspace workspace_{ridgeModel, featureRows, targetValues, predictions};
 };
 
 }  // namespace matfit

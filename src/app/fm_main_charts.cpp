@@ -11,6 +11,8 @@
 #include "app/charts/residual_chart.h"
 #include "app/charts/scatter_chart.h"
 #include "app/fm_main.h"
+#include "app/qt_text.h"
+#include "engine/commands/export_command.h"
 
 namespace matfit {
 
@@ -61,14 +63,8 @@ void TfrmMain::btnExportMDClick() {
         appendLog(QStringLiteral("请先拟合!"));
         return;
     }
-    // Both files are always attempted; the second does not depend on the first.
-    const QString modelPath = loadedFileName + QStringLiteral("_模型.csv");
-    const bool modelSaved = ridgeModel.exportModel(QFile::encodeName(modelPath).toStdString());
-    appendLog((modelSaved ? QStringLiteral("模型已保存:") : QStringLiteral("模型保存失败:")) + modelPath);
-
-    const QString residualPath = loadedFileName + QStringLiteral("_拟合残差.csv");
-    const bool residualsSaved = ridgeModel.exportResults(QFile::encodeName(residualPath).toStdString());
-    appendLog((residualsSaved ? QStringLiteral("拟合残差已保存:") : QStringLiteral("拟合残差保存失败:")) + residualPath);
+    const OutputPlace place{QFile::encodeName(loadedFileName).toStdString(), std::nullopt};
+    appendLog(writeOutputFiles(place, modelFileJobs(ridgeModel), qtTextCodec()).log);
 }
 
 void TfrmMain::Chart1MouseMove(QMouseEvent* event) { showCursorValues(*Chart1, event->position(), *lXY); }

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "app/ansi_text.h"
+#include "app/qt_text.h"
 
 namespace matfit {
 namespace {

@@ -1,10 +1,13 @@
 #pragma once
-// matfit-cli without argument parsing: load, fit and export one data file, printing the
-// log lines the window would show (or one JSON object), so it can be tested in-process.
+// matfit-cli without argument parsing: load, fit and export one data file through the
+// command layer, printing the log lines the window would show (or one JSON object), so
+// it can be tested in-process.
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
+
+#include "engine/commands/command_result.h"
 
 namespace matfit::cli {
 
@@ -12,25 +15,27 @@ enum ExitCode : int {
     kExitOk = 0,
     kExitUsage = 1,
     kExitLoadFailed = 2,
-    kExitExtractionError = 3,
+    kExitExtractionError = 3,  ///< bad start column, or rows of unequal length
     kExitFitFailed = 4,
     kExitWriteFailed = 5,
+    kExitNothingToDraw = 6,    ///< a chart had nothing to show; every other file was written
 };
+
+/// The exit code that reports `outcome`.
+int exitCode(Outcome outcome);
 
 struct CliOptions {
     std::string dataPath;                ///< OS file-name encoding
     std::int32_t startColumn = 1;        ///< 1-based, as the user types it
     std::optional<std::string> outDir;   ///< OS file-name encoding; empty: next to the data file
     bool json = false;
-    bool quiet = false;                  ///< no engine diagnostics
+    bool quiet = false;                  ///< no developer diagnostics
     bool plots = false;                  ///< also save both charts as PNG (needs a QApplication)
 };
 
-/// Parses a whole decimal integer ("3", "-1", "+2"); empty for anything else.
-std::optional<std::int32_t> parseStartColumn(const std::string& text);
-
-/// Runs the command; `out` gets the log lines (UTF-8) or the JSON, `err` the engine
-/// diagnostics and error messages. With `plots` a QApplication must exist.
+/// Runs the command. `out` gets the log lines (UTF-8) or the JSON; `err` the developer
+/// diagnostics (unless quiet) and, whenever the command fails, one line saying why.
+/// With `plots` a QApplication must exist.
 int runCli(const CliOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace matfit::cli

@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "cli/cli_run.h"
+#include "engine/commands/start_column.h"
 #include "engine/platform/large_pages.h"
 #include "matfit_version.h"
 
@@ -19,13 +20,17 @@ int main(int argc, char** argv) {
     CliOptions options;
     std::string startColumn = "1";
     std::string outDir;
-    app.add_option("--start-col", startColumn, "1-based first feature column (default 1)");
-    app.add_option("--out-dir", outDir, "folder for the exported files (default: beside DATA.csv)");
+    app.add_option("--start-col", startColumn,
+                   "1-based first feature column, read as the window reads 特征开始列 (default 1)")
+        ->type_name("N");
+    app.add_option("--out-dir", outDir, "folder for the exported files (default: beside DATA.csv)")->type_name("DIR");
     app.add_flag("--json", options.json, "print one JSON object instead of the log lines");
-    app.add_flag("--quiet", options.quiet, "no engine diagnostics on standard error");
+    app.add_flag("--quiet", options.quiet, "no developer diagnostics on standard error (failures still say why)");
     app.add_flag("--plots", options.plots,
                  "also save both charts (1200 × 900 PNG) as DATA.csv_散点图.png and DATA.csv_残差分布图.png");
-    app.add_option("DATA.csv", options.dataPath, "data file: header line, feature columns, property last")->required();
+    app.add_option("DATA.csv", options.dataPath, "data file: header line, feature columns, property last")
+        ->required()
+        ->type_name("");
 
     try {
         app.parse(argc, argv);
@@ -33,7 +38,9 @@ int main(int argc, char** argv) {
         const int code = app.exit(e);
         return code == 0 ? kExitOk : kExitUsage;
     }
-    const auto start = parseStartColumn(startColumn);
+    // The window reads text that holds no integer as column 1; on a command line such a
+    // text is more likely a slip, so it is refused.
+    const auto start = matfit::parseStartColumn(startColumn);
     if (!start) {
         std::cerr << "--start-col: not an integer: " << startColumn << "\n";
         return kExitUsage;

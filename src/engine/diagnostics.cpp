@@ -24,6 +24,20 @@ DiagSink setDiagSink(DiagSink sink) {
     return sink;
 }
 
+DiagSink currentDiagSink() {
+    std::lock_guard lock(sinkMutex());
+    return currentSink();
+}
+
+void writeDiagLine(const DiagSink& sink, DiagChannel channel, const std::string& line) {
+    if (sink.write) {
+        sink.write(channel, line);
+        return;
+    }
+    std::ostream& stream = channel == DiagChannel::Output ? std::cout : std::cerr;
+    stream << line << std::endl;
+}
+
 DiagLine::DiagLine(DiagChannel channel) : channel_(channel) { text_.imbue(std::locale::classic()); }
 
 DiagLine& DiagLine::operator<<(FileText text) {
@@ -39,13 +53,7 @@ DiagLine& DiagLine::operator<<(FileText text) {
 
 DiagLine::~DiagLine() {
     std::lock_guard lock(sinkMutex());
-    const auto& write = currentSink().write;
-    if (write) {
-        write(channel_, text_.str());
-        return;
-    }
-    std::ostream& stream = channel_ == DiagChannel::Output ? std::cout : std::cerr;
-    stream << text_.str() << std::endl;
+    writeDiagLine(currentSink(), channel_, text_.str());
 }
 
 }  // namespace matfit

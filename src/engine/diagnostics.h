@@ -25,6 +25,12 @@ struct DiagSink {
 /// Installs a sink and returns the one it replaces.
 DiagSink setDiagSink(DiagSink sink);
 
+/// A copy of the installed sink.
+DiagSink currentDiagSink();
+
+/// Hands one finished line to `sink`, or to std::cout / std::cerr when it has no writer.
+void writeDiagLine(const DiagSink& sink, DiagChannel channel, const std::string& line);
+
 /// Installs a sink for the lifetime of this object (tests, front ends).
 class ScopedDiagSink {
 public:

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <limits>
 #include <sstream>
 
 #include <QImage>
@@ -31,15 +32,6 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
-TEST(ParseStartColumn, AcceptsWholeIntegersOnly) {
-    EXPECT_EQ(parseStartColumn("3"), 3);
-    EXPECT_EQ(parseStartColumn("+2"), 2);
-    EXPECT_EQ(parseStartColumn("-1"), -1);
-    for (const char* bad : {"", "abc", "1.5", "2x", " 1", "99999999999"}) {
-        EXPECT_FALSE(parseStartColumn(bad).has_value()) << bad;
-    }
-}
-
 TEST(MatfitCli, FitsTheExampleAndWritesBothFiles) {
     test::TempDir dir;
     CliOptions options;
@@ -49,12 +41,12 @@ TEST(MatfitCli, FitsTheExampleAndWritesBothFiles) {
     ASSERT_EQ(result.code, kExitOk) << result.err;
     const auto log = lines(result.out);
     ASSERT_EQ(log.size(), 11u) << result.out;
-    EXPECT_EQ(log[0], "数据已成功加载到网格！共200行数据，12个特征");
-    EXPECT_EQ(log[1], "特征数12");
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 2),
+              (std::vector<std::string>{"数据已成功加载到网格！共200行数据，12个特征", "特征数12"}));
     const std::string modelFile = dir.path("glass_density.csv_模型.csv");
     const std::string residualFile = dir.path("glass_density.csv_拟合残差.csv");
-    EXPECT_EQ(log[9], "模型已保存:" + modelFile);
-    EXPECT_EQ(log[10], "拟合残差已保存:" + residualFile);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
+              (std::vector<std::string>{"模型已保存:" + modelFile, "拟合残差已保存:" + residualFile}));
     EXPECT_EQ(test::crlfLines(test::readFile(modelFile)).size(), 12u + 7u);
     EXPECT_EQ(test::crlfLines(test::readFile(residualFile)).size(), 200u + 3u);
     // Diagnostics go to standard error, with the GBK property name shown as UTF-8.
@@ -124,44 +116,76 @@ TEST(MatfitCli, NamesThatAreNotValidGbkShowReplacementCharacters) {
     EXPECT_EQ(nlohmann::json::parse(result.out)["property"], "密度\uFFFD");
 }
 
-TEST(MatfitCli, FailuresHaveTheirOwnExitCodes) {
+TEST(MatfitCli, FailuresHaveTheirOwnExitCodesAndAlwaysSayWhy) {
     test::TempDir dir;
     const std::string ragged = dir.write("ragged.csv", "a,b,y\n1,2,3\n4,5\n");
     const std::string withNaN = dir.write("nan.csv", "a,y\n1,2\nnan,3\n3,4\n4,5\n5,7\n6,6\n");
     const std::string good = dir.write("good.csv", "a,y\n1,2\n2,3\n3,4\n4,5\n5,7\n6,6\n");
     struct Case {
         std::string path;
-        int startColumn;
+        std::int32_t startColumn;
         std::optional<std::string> outDir;
         int code;
-        const char* lastLine;
+        std::string lastLogLine;
+        std::string reason;
     };
+    const std::string unwritable = dir.path("no/such/folder/good.csv_模型.csv");
     const Case cases[] = {
-        {dir.path("missing.csv"), 1, {}, kExitLoadFailed, "加载失败"},
-        {ragged, 1, {}, kExitExtractionError, "原始数据行数列数不一致（第一行有2列，当前行有1列）"},
-        {good, 0, {}, kExitExtractionError, "起始列索引不能为负数（当前指定: -1）"},
-        {withNaN, 1, {}, kExitFitFailed, "拟合失败"},
-        {good, 1, dir.path("no/such/folder"), kExitWriteFailed, nullptr},
+        {dir.path("missing.csv"), 1, {}, kExitLoadFailed, "加载失败",
+         "加载失败：无法打开CSV文件解析表头：" + dir.path("missing.csv")},
+        {ragged, 1, {}, kExitExtractionError, "数据已成功加载到网格！共2行数据，2个特征",
+         "原始数据行数列数不一致（第一行有2列，当前行有1列）"},
+        {good, 0, {}, kExitExtractionError, "数据已成功加载到网格！共6行数据，1个特征", "起始列索引不能为负数（当前指定: -1）"},
+        {good, std::numeric_limits<std::int32_t>::min(), {}, kExitExtractionError,
+         "数据已成功加载到网格！共6行数据，1个特征", "起始列索引不能为负数（当前指定: -2147483648）"},
+        {withNaN, 1, {}, kExitFitFailed, "拟合失败", ""},
+        {good, 1, dir.path("no/such/folder"), kExitWriteFailed,
+         "拟合残差保存失败:" + dir.path("no/such/folder/good.csv_拟合残差.csv"),
+         "模型保存失败:" + unwritable + "：无法打开文件：" + unwritable},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        CliOptions options;
-        options.dataPath = c.path;
-        options.startColumn = c.startColumn;
-        options.outDir = c.outDir;
-        const CliRun result = run(options);
-        EXPECT_EQ(result.code, c.code);
-        if (c.code == kExitExtractionError) {
-            EXPECT_EQ(lines(result.err).back(), c.lastLine);
-        } else if (c.lastLine) {
-            EXPECT_EQ(lines(result.out).back(), c.lastLine);
-        } else {
-            const auto log = lines(result.out);
-            EXPECT_EQ(log[log.size() - 2].rfind("模型保存失败:", 0), 0u);
-            EXPECT_EQ(log.back().rfind("拟合残差保存失败:", 0), 0u);
+        SCOPED_TRACE(c.path + " from " + std::to_string(c.startColumn));
+        for (const bool quiet : {false, true}) {
+            CliOptions options;
+            options.dataPath = c.path;
+            options.startColumn = c.startColumn;
+            options.outDir = c.outDir;
+            options.quiet = quiet;
+            const CliRun result = run(options);
+            EXPECT_EQ(result.code, c.code);
+            EXPECT_EQ(lines(result.out).back(), c.lastLogLine);
+            const std::string reason = lines(result.err).back();
+            if (c.reason.empty()) {
+                EXPECT_EQ(reason.rfind("拟合失败：", 0), 0u) << reason;
+            } else {
+                EXPECT_EQ(reason, c.reason);
+            }
+            if (quiet) EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
         }
     }
     EXPECT_FALSE(std::filesystem::exists(withNaN + "_模型.csv"));
+}
+
+TEST(MatfitCli, AConstantPropertyHasNoResidualChartButKeepsItsFilesAndJson) {
+    test::TempDir dir;
+    CliOptions options;
+    options.dataPath = dir.write("flat.csv", "a,b,y\n1,2,5\n2,1,5\n3,5,5\n4,3,5\n5,4,5\n6,6,5\n");
+    options.json = true;
+    options.quiet = true;
+    options.plots = true;
+    const CliRun result = run(options);
+    EXPECT_EQ(result.code, kExitNothingToDraw);
+    EXPECT_EQ(result.err, "残差分布图未保存（无可绘制的数据）:" + dir.path("flat.csv_残差分布图.png") + "\n");
+    const auto json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["model_file"], dir.path("flat.csv_模型.csv"));
+    EXPECT_EQ(json["residual_file"], dir.path("flat.csv_拟合残差.csv"));
+    EXPECT_EQ(json["scatter_chart_file"], dir.path("flat.csv_散点图.png"));
+    EXPECT_TRUE(json["residual_chart_file"].is_null());
+    EXPECT_TRUE(json["bins"]["counts"].empty());
+    for (const char* name : {"flat.csv_模型.csv", "flat.csv_拟合残差.csv", "flat.csv_散点图.png"}) {
+        EXPECT_TRUE(std::filesystem::exists(dir.path(name))) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path("flat.csv_残差分布图.png")));
 }
 
 }  // namespace

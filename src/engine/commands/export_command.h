@@ -1,0 +1,49 @@
+#pragma once
+// Writing a fit's output files: "导出模型" writes the model and the residual file;
+// matfit-cli adds the chart images through the same command, so every file gets the
+// same naming, the same log lines and the same failure reporting.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/commands/command_result.h"
+#include "engine/commands/output_files.h"
+#include "engine/ridge_reg.h"
+
+namespace matfit {
+
+enum class WriteStatus { Written, Failed, NothingToDraw };
+
+/// Writes one file at the given path (file-name encoding).
+using FileWriter = std::function<WriteStatus(const std::string& path)>;
+
+struct OutputJob {
+    OutputKind kind;
+    FileWriter write;
+};
+
+struct WrittenFile {
+    OutputKind kind;
+    OutputPath path;
+    WriteStatus status;
+};
+
+struct ExportResult : CommandResult {
+    std::vector<WrittenFile> files;  ///< one per job, in order
+
+    /// Adds a later run's files and lines; a failure outweighs nothing to draw, which
+    /// outweighs success, and the first reason of the heaviest outcome stays.
+    void append(ExportResult later);
+};
+
+/// Runs every job, each whatever became of the ones before, and logs one line per file:
+/// "<saved line><path>", "<failed line><path>", or for a chart with nothing to show
+/// "<what>未保存（无可绘制的数据）:<path>". The outcome is WriteFailed when any file
+/// failed, else NothingToDraw when any had nothing to show, else Ok; the reason names
+/// the first file that failed (or had nothing to show) and why.
+ExportResult writeOutputFiles(const OutputPlace& place, const std::vector<OutputJob>& jobs, const TextCodec& codec);
+
+/// The model file and the residual file of `model`'s last fit.
+std::vector<OutputJob> modelFileJobs(const RidgeReg& model);
+
+}  // namespace matfit

@@ -1,0 +1,63 @@
+#include "engine/commands/fit_model_command.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/commands/failure_detail.h"
+#include "engine/commands/start_column.h"
+#include "engine/number_text.h"
+
+namespace matfit {
+namespace {
+
+bool allFinite(const std::vector<double>& values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+}  // namespace
+
+FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn) {
+    RidgeReg& model = workspace.model;
+    FitResult result;
+    result.startCol = zeroBasedColumn(startColumn);
+    model.start_col = result.startCol;
+    try {
+        model.extractColumns(workspace.featureRows, result.startCol);
+    } catch (const std::invalid_argument& error) {
+        result.outcome = Outcome::BadStartColumn;
+        result.reason = error.what();
+        return result;
+    } catch (const std::runtime_error& error) {
+        result.outcome = Outcome::RaggedRows;
+        result.reason = error.what();
+        return result;
+    }
+    const FailureDetail detail;
+    std::vector<std::string>& log = result.log;
+    log.push_back("特征数" + std::to_string(static_cast<std::int64_t>(model.feature_names.size()) - result.startCol));
+    log.push_back("计算中...");
+    log.push_back("找最优λ中......");
+
+    result.lambda = crossValidateLambda(workspace.featureRows, workspace.targetValues, kFitFolds, kFitLambdaLo,
+                                        kFitLambdaHi, kFitLambdaSteps, &result.cv);
+    log.push_back("最优λ = " + formatFixed(result.lambda, 6));
+    log.push_back("拟合中......");
+
+    const bool fitted = model.fit(workspace.featureRows, workspace.targetValues, result.lambda);
+    // A fit that produced no usable model must not be reported as one: no valid sample
+    // (e.g. a "nan" in the data) or coefficients that are missing or not finite.
+    if (!fitted || model.abs_residuals.empty() || model.coef.empty() || !allFinite(model.coef)) {
+        log.push_back("拟合失败");
+        result.outcome = Outcome::FitFailed;
+        result.reason = detail.reason("拟合失败");
+        return result;
+    }
+    fillPredictions(workspace.targetValues, workspace.featureRows, model.coef, workspace.predictions);
+    log.push_back("拟合优度R² = " + formatFixed(model.r2, 6));
+    log.push_back("MSE = " + formatFixed(model.mse, 6));
+    log.push_back("RMSE = " + formatFixed(model.rmse, 6));
+    return result;
+}
+
+}  // namespace matfit

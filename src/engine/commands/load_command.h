@@ -1,0 +1,25 @@
+#pragma once
+// Loading a data file: header, rows, targets and per-column ranges into the workspace.
+#include <cstddef>
+#include <string>
+
+#include "engine/commands/command_result.h"
+#include "engine/commands/workspace.h"
+
+namespace matfit {
+
+struct LoadResult : CommandResult {
+    std::size_t rows = 0;      ///< samples loaded; 0 when the load failed
+    std::size_t features = 0;  ///< columns before the property
+};
+
+/// Loads the file at `path` (file-name encoding; its first line is the header). On
+/// success the model holds the new data set and its log line is "数据已成功加载到网格！
+/// 共N行数据，M个特征". On failure (outcome LoadFailed, log "加载失败") the model keeps
+/// the data set loaded before, while `featureRows` and `targetValues` are emptied.
+LoadResult loadDataFile(Workspace& workspace, const std::string& path);
+
+/// The log line after a load: "数据已成功加载到网格！共N行数据，M个特征".
+std::string loadedLogLine(std::size_t rows, std::size_t features);
+
+}  // namespace matfit

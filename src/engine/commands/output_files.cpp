@@ -1,0 +1,29 @@
+#include "engine/commands/output_files.h"
+
+#include <filesystem>
+
+namespace matfit {
+
+const OutputNames& outputNames(OutputKind kind) {
+    static const OutputNames model{"_模型.csv", "模型已保存:", "模型保存失败:", "模型"};
+    static const OutputNames residuals{"_拟合残差.csv", "拟合残差已保存:", "拟合残差保存失败:", "拟合残差"};
+    static const OutputNames scatter{"_散点图.png", "散点图已保存:", "散点图保存失败:", "散点图"};
+    static const OutputNames residualChart{"_残差分布图.png", "残差分布图已保存:", "残差分布图保存失败:", "残差分布图"};
+    switch (kind) {
+        case OutputKind::Model: return model;
+        case OutputKind::Residuals: return residuals;
+        case OutputKind::ScatterChart: return scatter;
+        case OutputKind::ResidualChart: return residualChart;
+    }
+    return model;
+}
+
+OutputPath outputPath(const OutputPlace& place, OutputKind kind, const TextCodec& codec) {
+    namespace fs = std::filesystem;
+    const fs::path data(place.dataPath);
+    const fs::path base = place.folder ? fs::path(*place.folder) / data.filename() : data;
+    const std::string native = fs::absolute(base).string() + codec.nativePath(outputNames(kind).suffix);
+    return {native, codec.shownPath(native)};
+}
+
+}  // namespace matfit

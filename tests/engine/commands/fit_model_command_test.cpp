@@ -1,0 +1,117 @@
+// "拟合" through the command layer: the log lines, the outcome kinds and what each
+// leaves in the workspace.
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "engine/commands/fit_model_command.h"
+#include "test_support.h"
+
+namespace matfit {
+namespace {
+
+/// A loaded data set held as the window holds it.
+struct Loaded {
+    RidgeReg model;
+    Matrix featureRows;
+    std::vector<double> targets;
+    std::vector<PredictionPair> predictions;
+    Workspace workspace{model, featureRows, targets, predictions};
+
+    Loaded(const Matrix& raw, std::vector<double> y) : targets(std::move(y)) {
+        model.X_data = raw;
+        model.feature_names.resize(raw.front().size(), "x");
+        featureRows = raw;
+    }
+};
+
+/// Rows of `columns` values whose target is exactly linear in them.
+Loaded linearData(int columns, int rows) {
+    Matrix raw;
+    std::vector<double> y;
+    for (int i = 0; i < rows; ++i) {
+        std::vector<double> row;
+        double target = 1.0;
+        for (int j = 0; j < columns; ++j) {
+            row.push_back(((i * (j + 3)) % 11) + 0.5 * j);
+            target += (j + 1) * row.back();
+        }
+        raw.push_back(row);
+        y.push_back(target);
+    }
+    return Loaded(raw, y);
+}
+
+TEST(FitFromStartColumn, LogsTheStepsAndRebuildsThePredictions) {
+    test::DiagCapture diag;
+    Loaded data = linearData(10, 40);
+    const FitResult result = fitFromStartColumn(data.workspace, 3);
+    ASSERT_TRUE(result.ok()) << result.reason;
+    EXPECT_TRUE(result.reason.empty());
+    EXPECT_EQ(result.startCol, 2);
+    EXPECT_EQ(data.model.start_col, 2);
+    EXPECT_EQ(data.featureRows.front().size(), 8u);
+    EXPECT_EQ(data.model.coef.size(), 9u);
+    EXPECT_EQ(result.cv.size(), 51u);
+    EXPECT_EQ(data.model.lambda, result.lambda);
+    // Exactly linear data: the smallest penalty wins and the fit is perfect to six decimals.
+    EXPECT_EQ(result.lambda, 1e-6);
+    const std::vector<std::string> firstLines(result.log.begin(), result.log.begin() + 6);
+    EXPECT_EQ(firstLines, (std::vector<std::string>{"特征数8", "计算中...", "找最优λ中......", "最优λ = 0.000001",
+                                                    "拟合中......", "拟合优度R² = 1.000000"}));
+    ASSERT_EQ(result.log.size(), 8u);
+    EXPECT_EQ(result.log[6].rfind("MSE = ", 0), 0u);
+    EXPECT_EQ(result.log[7].rfind("RMSE = ", 0), 0u);
+    ASSERT_EQ(data.predictions.size(), 40u);
+    for (std::size_t i = 0; i < 40; ++i) {
+        EXPECT_EQ(data.predictions[i].trueValue, data.targets[i]);
+        EXPECT_NEAR(data.predictions[i].predictedValue, data.model.y_pred[i], 1e-9);
+    }
+}
+
+TEST(FitFromStartColumn, ColumnsThatCannotBeTakenAreRefusedWithTheExtractionMessage) {
+    struct Case {
+        std::int32_t startColumn;
+        bool ragged;
+        Outcome outcome;
+        std::int32_t startCol;
+        const char* reason;
+    };
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    const Case cases[] = {
+        {0, false, Outcome::BadStartColumn, -1, "起始列索引不能为负数（当前指定: -1）"},
+        {kMin, false, Outcome::BadStartColumn, kMin, "起始列索引不能为负数（当前指定: -2147483648）"},
+        {4, false, Outcome::BadStartColumn, 3, "起始列索引越界（原始数据共3列，索引范围0~2，指定: 3）"},
+        {1, true, Outcome::RaggedRows, 0, "原始数据行数列数不一致（第一行有3列，当前行有2列）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.startColumn);
+        Loaded data = linearData(3, 10);
+        if (c.ragged) data.model.X_data[4].pop_back();
+        data.predictions = {{7, 7}};
+        const FitResult result = fitFromStartColumn(data.workspace, c.startColumn);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_TRUE(result.log.empty());
+        EXPECT_EQ(result.startCol, c.startCol);
+        EXPECT_EQ(data.model.start_col, c.startCol) << "the start column is stored before the extraction";
+        EXPECT_EQ(data.predictions.size(), 1u);
+    }
+}
+
+TEST(FitFromStartColumn, AFitWithoutValidSamplesFailsAndKeepsThePredictions) {
+    test::DiagCapture diag;
+    Loaded data = linearData(2, 20);
+    data.model.X_data[3][1] = std::numeric_limits<double>::quiet_NaN();
+    data.predictions = {{7, 7}};
+    const FitResult result = fitFromStartColumn(data.workspace, 1);
+    EXPECT_EQ(result.outcome, Outcome::FitFailed);
+    ASSERT_EQ(result.log.size(), 6u);
+    EXPECT_EQ(result.log.back(), "拟合失败");
+    EXPECT_EQ(result.reason.rfind("拟合失败：", 0), 0u) << result.reason;
+    ASSERT_EQ(data.predictions.size(), 1u);
+    EXPECT_EQ(data.predictions[0].trueValue, 7);
+}
+
+}  // namespace
+}  // namespace matfit

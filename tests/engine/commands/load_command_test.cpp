@@ -1,0 +1,59 @@
+// Loading a data file through the command layer: the log line, the reason of a failure
+// and what a failure leaves loaded.
+#include <gtest/gtest.h>
+
+#include "engine/commands/load_command.h"
+#include "test_support.h"
+
+namespace matfit {
+namespace {
+
+struct Held {
+    RidgeReg model;
+    Matrix featureRows;
+    std::vector<double> targets;
+    std::vector<PredictionPair> predictions;
+    Workspace workspace{model, featureRows, targets, predictions};
+};
+
+TEST(LoadDataFile, LoadsTheRowsAndLogsTheirCount) {
+    test::DiagCapture diag;
+    test::TempDir dir;
+    Held held;
+    const LoadResult result = loadDataFile(held.workspace, dir.write("a.csv", "a,b,y\n1,2,3\n4,5,6\n7,8,9\n"));
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.rows, 3u);
+    EXPECT_EQ(result.features, 2u);
+    EXPECT_EQ(result.log, std::vector<std::string>{"数据已成功加载到网格！共3行数据，2个特征"});
+    EXPECT_EQ(held.targets, (std::vector<double>{3, 6, 9}));
+    EXPECT_EQ(loadedLogLine(120, 9), "数据已成功加载到网格！共120行数据，9个特征");
+}
+
+TEST(LoadDataFile, AFailureSaysWhyAndKeepsTheLoadedNames) {
+    test::DiagCapture diag;
+    test::TempDir dir;
+    Held held;
+    ASSERT_TRUE(loadDataFile(held.workspace, dir.write("good.csv", "a,b,y\n1,2,3\n")).ok());
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {dir.path("missing.csv"), "加载失败：无法打开CSV文件解析表头：" + dir.path("missing.csv")},
+        {dir.write("empty.csv", ""), "加载失败：CSV文件为空：" + dir.path("empty.csv")},
+        {dir.write("one.csv", "y\n1\n"), "加载失败：CSV表头列数不足（至少2列）：1"},
+        {dir.write("header.csv", "a,y\n"), "加载失败：CSV文件中无有效数据：" + dir.path("header.csv")},
+    };
+    for (const Case& c : cases) {
+        const LoadResult result = loadDataFile(held.workspace, c.path);
+        EXPECT_EQ(result.outcome, Outcome::LoadFailed);
+        EXPECT_EQ(result.log, std::vector<std::string>{"加载失败"});
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_EQ(held.model.feature_names, (std::vector<std::string>{"a", "b"}));
+    }
+    // The diagnostics still reach the sink installed before the command.
+    EXPECT_TRUE(diag.hasError("[错误] CSV文件为空：" + dir.path("empty.csv")));
+}
+
+}  // namespace
+}  // namespace matfit
