@@ -1,6 +1,7 @@
 #include "engine/number_parse.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -21,10 +22,11 @@ std::optional<LeadingNumber> parseLeadingNumber(std::string_view field) {
             const auto result = std::from_chars(field.data(), field.data() + field.size(), value);
             if (result.ec == std::errc()) {
                 const auto consumed = static_cast<std::size_t>(result.ptr - field.data());
-                // "-0x1p3" would stop after "-0"; let the full conversion decide.
+                // "-0x1p3" would stop after "-0"; let the full conversion decide. A NaN
+                // goes there too: from_chars drops the payload of "-nan(123)", strtod keeps it.
                 const bool negativeHex = first == '-' && consumed < field.size() && field.size() > 2 &&
                                          field[1] == '0' && (field[2] == 'x' || field[2] == 'X');
-                if (!negativeHex) return LeadingNumber{value, consumed};
+                if (!negativeHex && !std::isnan(value)) return LeadingNumber{value, consumed};
             }
         }
     }

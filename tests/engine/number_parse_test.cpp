@@ -1,9 +1,11 @@
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "engine/number_parse.h"
+#include "engine/platform/classic_strtod.h"
 
 namespace matfit {
 namespace {
@@ -35,6 +37,12 @@ TEST(ParseLeadingNumber, ReadsWhatStrtodReadsInTheClassicLocale) {
 TEST(ParseLeadingNumber, NaNAndTinyValues) {
     EXPECT_TRUE(std::isnan(parseLeadingNumber("nan")->value));
     EXPECT_TRUE(std::isnan(parseLeadingNumber("-NaN(1)")->value));
+    // Sign and payload as strtod gives them, whichever path reads the field.
+    for (const char* field : {"nan(123)", "-nan(123)", "-nan(0x7)", "-nan"}) {
+        const double value = parseLeadingNumber(field)->value;
+        const double expected = classicStrtod(field, nullptr);
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << field;
+    }
     EXPECT_EQ(parseLeadingNumber("1e-999")->value, 0.0);
     EXPECT_TRUE(std::signbit(parseLeadingNumber("-0")->value));
 }
