@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/fit_command.h"
+#include "engine/commands/fit_model_command.h"
 #include "engine/lambda_search.h"
 #include "engine/ridge_reg.h"
 #include "test_support.h"
@@ -170,10 +170,10 @@ TEST(KnownAnswers, FitCommandGivesTheIndependentModel) {
         Loaded data;
         ASSERT_NO_FATAL_FAILURE(load(answer, data));
         std::vector<PredictionPair> predictions;
-        const FitOutcome outcome =
-            fitFromStartColumn(data.model, 0, data.rows, data.targets, predictions, [](const std::string&) {});
-        ASSERT_TRUE(outcome.succeeded);
-        expectClose(outcome.lambda, answer.lambda, "λ");
+        Workspace workspace{data.model, data.rows, data.targets, predictions};
+        const FitResult result = fitFromStartColumn(workspace, 1);
+        ASSERT_TRUE(result.ok()) << result.reason;
+        expectClose(result.lambda, answer.lambda, "λ");
         ASSERT_EQ(data.model.coef.size(), answer.coef.size());
         for (std::size_t j = 0; j < answer.coef.size(); ++j) {
             expectClose(data.model.coef[j], answer.coef[j], "coef[" + std::to_string(j) + "]");
