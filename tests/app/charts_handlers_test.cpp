@@ -174,11 +174,11 @@ TEST_F(ChartCommands, ExportWritesBothFilesNextToTheDataFile) {
 
 TEST_F(ChartCommands, ExportNamesTheFilesAfterTheLastFileThatLoaded) {
     const QString path = loadAndFit();
-    loadFile(scratch.filePath("missing.csv"));  // chosen in the dialog, but it fails to load
+    loadFile(inScratch("missing.csv"));  // chosen in the dialog, but it fails to load
     const qsizetype before = logLines().size();
     form->btnExportMD->click();
     EXPECT_EQ(linesSince(before), (QStringList{"模型已保存:" + path + "_模型.csv", "拟合残差已保存:" + path + "_拟合残差.csv"}));
-    EXPECT_FALSE(QFile::exists(scratch.filePath("missing.csv_模型.csv")));
+    EXPECT_FALSE(QFile::exists(inScratch("missing.csv_模型.csv")));
 }
 
 TEST_F(ChartCommands, AnUnwritableModelFileStillGetsTheResidualFileWritten) {

@@ -10,7 +10,7 @@ using LoadCommand = WindowTest;
 
 TEST_F(LoadCommand, ShowsTheDataInTheGridAndSetsTheFlags) {
     TfrmMain& w = *form;
-    QDir(scratch.path()).mkdir(QStringLiteral("玻璃数据"));
+    QDir(inScratch({})).mkdir(QStringLiteral("玻璃数据"));
     const QString path = writeCsv(QStringLiteral("玻璃数据/配方.csv"), kGlassCsv);
     loadFile(path);
 

@@ -28,7 +28,7 @@ TEST(VersionInfoReader, ReadsTheProgramsOwnValues) {
     EXPECT_EQ(reader.comments(), QStringLiteral("材料数据模型拟合工具"));
     EXPECT_EQ(reader.fileDescription(), QStringLiteral("材料数据模型拟合工具"));
     EXPECT_EQ(reader.fileVersion(), QStringLiteral(MATFIT_VERSION));
-    EXPECT_EQ(reader.productVersion(), "1.2.2026.527");
+    EXPECT_EQ(reader.productVersion(), QStringLiteral(MATFIT_VERSION));
     EXPECT_FALSE(reader.productName().isEmpty());
     EXPECT_FALSE(reader.companyName().isEmpty());
     EXPECT_EQ(reader.originalFilename(), "matfit.exe");

@@ -1,8 +1,8 @@
 #include "window_fixture.h"
 
-#include <QDir>
+#include "support/gbk_text.h"
+
 #include <QFile>
-#include <QStringEncoder>
 
 namespace matfit::test {
 
@@ -21,12 +21,15 @@ WindowTest::~WindowTest() {
     setErrorShower(std::move(previousError));
 }
 
+QString WindowTest::inScratch(const QString& name) const {
+    return QFile::decodeName(QByteArray::fromStdString(scratch.file(QFile::encodeName(name).toStdString())));
+}
+
 QString WindowTest::writeCsv(const QString& name, const QString& utf8Text) const {
-    const QString path = QDir(scratch.path()).filePath(name);
+    const QString path = inScratch(name);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    QStringEncoder gbk("GBK");
-    file.write(gbk.encode(utf8Text));
+    file.write(QByteArray::fromStdString(toGbk(utf8Text)));
     return path;
 }
 

@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include "app/dialog_seams.h"
 #include "app/fm_main.h"
 #include "engine/diagnostics.h"
+#include "support/scratch_folder.h"
 
 namespace matfit::test {
 
@@ -21,6 +21,8 @@ protected:
     WindowTest();
     ~WindowTest() override;
 
+    /// The full path of `name` in the scratch folder; the folder itself for an empty name.
+    QString inScratch(const QString& name) const;
     /// Writes `utf8Text` as GBK bytes into the scratch folder and returns its full path.
     QString writeCsv(const QString& name, const QString& utf8Text) const;
     /// Clicks "加载.CSV数据" with `path` chosen in the open dialog (empty: cancelled).
@@ -32,7 +34,7 @@ protected:
     /// Every grid cell of one row, counting the number column.
     QStringList gridRow(int row) const;
 
-    QTemporaryDir scratch;
+    ScratchFolder scratch;
     std::unique_ptr<TfrmMain> form;
     QStringList errorBoxes;
     QStringList messageBoxes;

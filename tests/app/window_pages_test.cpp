@@ -1,4 +1,5 @@
 // Help and about pages and the clear-log command.
+#include "matfit_version.h"
 #include "window_fixture.h"
 
 namespace matfit::test {
@@ -28,7 +29,7 @@ TEST_F(WindowPages, AboutShowsNameHostApplicationVersionAndMaker) {
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[0], QStringLiteral("材料数据模型拟合工具"));
     EXPECT_EQ(lines[1], QStringLiteral("（材料设计软件专用）"));
-    EXPECT_EQ(lines[2], QStringLiteral("版本:1.2.2026.527"));
+    EXPECT_EQ(lines[2], QStringLiteral("版本:" MATFIT_VERSION));
 }
 
 TEST_F(WindowPages, ClearLogEmptiesTheLogAndKeepsDataAndFit) {

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_run.h"
-#include "test_support.h"
+#include "support/scratch_folder.h"
 
 namespace matfit::cli {
 namespace {
@@ -33,18 +33,18 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 TEST(MatfitCli, FitsTheExampleAndWritesBothFiles) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     CliOptions options;
     options.dataPath = MATFIT_EXAMPLE_CSV;
-    options.outDir = dir.path("");
+    options.outDir = dir.path();
     const CliRun result = run(options);
     ASSERT_EQ(result.code, kExitOk) << result.err;
     const auto log = lines(result.out);
     ASSERT_EQ(log.size(), 11u) << result.out;
     EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 2),
               (std::vector<std::string>{"数据已成功加载到网格！共200行数据，12个特征", "特征数12"}));
-    const std::string modelFile = dir.path("glass_density.csv_模型.csv");
-    const std::string residualFile = dir.path("glass_density.csv_拟合残差.csv");
+    const std::string modelFile = dir.file("glass_density.csv_模型.csv");
+    const std::string residualFile = dir.file("glass_density.csv_拟合残差.csv");
     EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
               (std::vector<std::string>{"模型已保存:" + modelFile, "拟合残差已保存:" + residualFile}));
     EXPECT_EQ(test::crlfLines(test::readFile(modelFile)).size(), 12u + 7u);
@@ -54,10 +54,10 @@ TEST(MatfitCli, FitsTheExampleAndWritesBothFiles) {
 }
 
 TEST(MatfitCli, JsonDescribesTheModel) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     CliOptions options;
     options.dataPath = MATFIT_EXAMPLE_CSV;
-    options.outDir = dir.path("");
+    options.outDir = dir.path();
     options.json = true;
     options.quiet = true;
     options.startColumn = 3;
@@ -75,21 +75,21 @@ TEST(MatfitCli, JsonDescribesTheModel) {
     EXPECT_EQ(json["cv"][0]["lambda"], 1e-6);
     const double r2 = json["r2"];
     EXPECT_GT(r2, 0.8);
-    EXPECT_EQ(json["model_file"], dir.path("glass_density.csv_模型.csv"));
+    EXPECT_EQ(json["model_file"], dir.file("glass_density.csv_模型.csv"));
 }
 
 TEST(MatfitCli, PlotsSavesBothChartsAndJsonDescribesThem) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     CliOptions options;
     options.dataPath = MATFIT_EXAMPLE_CSV;
-    options.outDir = dir.path("");
+    options.outDir = dir.path();
     options.json = true;
     options.quiet = true;
     options.plots = true;
     const CliRun result = run(options);
     ASSERT_EQ(result.code, kExitOk) << result.err;
     for (const char* name : {"glass_density.csv_散点图.png", "glass_density.csv_残差分布图.png"}) {
-        const QImage image(QString::fromStdString(dir.path(name)));
+        const QImage image(QString::fromStdString(dir.file(name)));
         EXPECT_EQ(image.size(), QSize(1200, 900)) << name;
     }
     const auto json = nlohmann::json::parse(result.out);
@@ -105,7 +105,7 @@ TEST(MatfitCli, PlotsSavesBothChartsAndJsonDescribesThem) {
 }
 
 TEST(MatfitCli, NamesThatAreNotValidGbkShowReplacementCharacters) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     CliOptions options;
     // "密度" in GBK followed by a lead byte whose second byte is missing.
     options.dataPath = dir.write("bad.csv", "a,\xc3\xdc\xb6\xc8\x81\n1,2\n2,3\n3,5\n4,4\n5,6\n6,8\n");
@@ -117,7 +117,7 @@ TEST(MatfitCli, NamesThatAreNotValidGbkShowReplacementCharacters) {
 }
 
 TEST(MatfitCli, FailuresHaveTheirOwnExitCodesAndAlwaysSayWhy) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     const std::string ragged = dir.write("ragged.csv", "a,b,y\n1,2,3\n4,5\n");
     const std::string withNaN = dir.write("nan.csv", "a,y\n1,2\nnan,3\n3,4\n4,5\n5,7\n6,6\n");
     const std::string good = dir.write("good.csv", "a,y\n1,2\n2,3\n3,4\n4,5\n5,7\n6,6\n");
@@ -129,18 +129,18 @@ TEST(MatfitCli, FailuresHaveTheirOwnExitCodesAndAlwaysSayWhy) {
         std::string lastLogLine;
         std::string reason;
     };
-    const std::string unwritable = dir.path("no/such/folder/good.csv_模型.csv");
+    const std::string unwritable = dir.file("no/such/folder/good.csv_模型.csv");
     const Case cases[] = {
-        {dir.path("missing.csv"), 1, {}, kExitLoadFailed, "加载失败",
-         "加载失败：无法打开CSV文件解析表头：" + dir.path("missing.csv")},
+        {dir.file("missing.csv"), 1, {}, kExitLoadFailed, "加载失败",
+         "加载失败：无法打开CSV文件解析表头：" + dir.file("missing.csv")},
         {ragged, 1, {}, kExitExtractionError, "数据已成功加载到网格！共2行数据，2个特征",
          "原始数据行数列数不一致（第一行有2列，当前行有1列）"},
         {good, 0, {}, kExitExtractionError, "数据已成功加载到网格！共6行数据，1个特征", "起始列索引不能为负数（当前指定: -1）"},
         {good, std::numeric_limits<std::int32_t>::min(), {}, kExitExtractionError,
          "数据已成功加载到网格！共6行数据，1个特征", "起始列索引不能为负数（当前指定: -2147483648）"},
         {withNaN, 1, {}, kExitFitFailed, "拟合失败", ""},
-        {good, 1, dir.path("no/such/folder"), kExitWriteFailed,
-         "拟合残差保存失败:" + dir.path("no/such/folder/good.csv_拟合残差.csv"),
+        {good, 1, dir.file("no/such/folder"), kExitWriteFailed,
+         "拟合残差保存失败:" + dir.file("no/such/folder/good.csv_拟合残差.csv"),
          "模型保存失败:" + unwritable + "：无法打开文件：" + unwritable},
     };
     for (const Case& c : cases) {
@@ -167,7 +167,7 @@ TEST(MatfitCli, FailuresHaveTheirOwnExitCodesAndAlwaysSayWhy) {
 }
 
 TEST(MatfitCli, AConstantPropertyHasNoResidualChartButKeepsItsFilesAndJson) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     CliOptions options;
     options.dataPath = dir.write("flat.csv", "a,b,y\n1,2,5\n2,1,5\n3,5,5\n4,3,5\n5,4,5\n6,6,5\n");
     options.json = true;
@@ -175,17 +175,17 @@ TEST(MatfitCli, AConstantPropertyHasNoResidualChartButKeepsItsFilesAndJson) {
     options.plots = true;
     const CliRun result = run(options);
     EXPECT_EQ(result.code, kExitNothingToDraw);
-    EXPECT_EQ(result.err, "残差分布图未保存（无可绘制的数据）:" + dir.path("flat.csv_残差分布图.png") + "\n");
+    EXPECT_EQ(result.err, "残差分布图未保存（无可绘制的数据）:" + dir.file("flat.csv_残差分布图.png") + "\n");
     const auto json = nlohmann::json::parse(result.out);
-    EXPECT_EQ(json["model_file"], dir.path("flat.csv_模型.csv"));
-    EXPECT_EQ(json["residual_file"], dir.path("flat.csv_拟合残差.csv"));
-    EXPECT_EQ(json["scatter_chart_file"], dir.path("flat.csv_散点图.png"));
+    EXPECT_EQ(json["model_file"], dir.file("flat.csv_模型.csv"));
+    EXPECT_EQ(json["residual_file"], dir.file("flat.csv_拟合残差.csv"));
+    EXPECT_EQ(json["scatter_chart_file"], dir.file("flat.csv_散点图.png"));
     EXPECT_TRUE(json["residual_chart_file"].is_null());
     EXPECT_TRUE(json["bins"]["counts"].empty());
     for (const char* name : {"flat.csv_模型.csv", "flat.csv_拟合残差.csv", "flat.csv_散点图.png"}) {
-        EXPECT_TRUE(std::filesystem::exists(dir.path(name))) << name;
+        EXPECT_TRUE(std::filesystem::exists(dir.file(name))) << name;
     }
-    EXPECT_FALSE(std::filesystem::exists(dir.path("flat.csv_残差分布图.png")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("flat.csv_残差分布图.png")));
 }
 
 }  // namespace

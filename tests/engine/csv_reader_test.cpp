@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/ridge_reg.h"
-#include "test_support.h"
+#include "support/diag_capture.h"
+#include "support/scratch_folder.h"
 
 namespace matfit {
 namespace {
@@ -14,7 +15,7 @@ struct Loaded {
     std::vector<double> targets;
 };
 
-Loaded load(RidgeReg& model, const test::TempDir& dir, std::string_view content) {
+Loaded load(RidgeReg& model, const test::ScratchFolder& dir, std::string_view content) {
     Loaded result;
     result.ok = model.loadCsv(dir.write("data.csv", content), result.rows, result.targets, true);
     return result;
@@ -38,7 +39,7 @@ TEST(LoadCsv, ReadsRowsOfLeadingNumbers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::TempDir dir;
+        test::ScratchFolder dir;
         test::DiagCapture diag;
         RidgeReg model;
         const Loaded loaded = load(model, dir, c.content);
@@ -58,7 +59,7 @@ TEST(LoadCsv, LongLinesAreReadWhole) {
         header += "feature_with_a_long_name_" + std::to_string(j) + ",";
         row += std::to_string(j + 1) + ".125,";
     }
-    test::TempDir dir;
+    test::ScratchFolder dir;
     test::DiagCapture diag;
     RidgeReg model;
     const Loaded loaded = load(model, dir, header + "y\n" + row + "9\n" + row + "8\n");
@@ -74,7 +75,7 @@ TEST(LoadCsv, LargeFilesKeepEveryRowInFileOrder) {
     // Several read blocks, parsed in pieces: no row may be lost, doubled or moved.
     std::string content = "a,b,y\r\n";
     for (int i = 0; i < 120000; ++i) content += std::to_string(i) + ",0.5,-" + std::to_string(i) + ".25\r\n";
-    test::TempDir dir;
+    test::ScratchFolder dir;
     test::DiagCapture diag;
     RidgeReg model;
     const Loaded loaded = load(model, dir, content);
@@ -87,7 +88,7 @@ TEST(LoadCsv, LargeFilesKeepEveryRowInFileOrder) {
 }
 
 TEST(LoadCsv, HeaderNamesAreTrimmedOfSpacesAndTabsOnly) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     test::DiagCapture diag;
     RidgeReg model;
     ASSERT_TRUE(load(model, dir, "\xEF\xBB\xBF" "SiO2 , \tNa 2O\t,,  density \r\n1,2,3\n").ok);
@@ -99,7 +100,7 @@ TEST(LoadCsv, HeaderNamesAreTrimmedOfSpacesAndTabsOnly) {
 }
 
 TEST(LoadCsv, PropertyNameOfOnlySpacesIsEmpty) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     test::DiagCapture diag;
     RidgeReg model;
     ASSERT_TRUE(load(model, dir, "a,   \n1,2\n").ok);
@@ -122,11 +123,11 @@ TEST(LoadCsv, FailuresNameTheirCause) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::TempDir dir;
+        test::ScratchFolder dir;
         test::DiagCapture diag;
         RidgeReg model;
         EXPECT_FALSE(load(model, dir, c.content).ok);
-        const std::string expected = c.withPath ? c.error + dir.path("data.csv") : c.error;
+        const std::string expected = c.withPath ? c.error + dir.file("data.csv") : c.error;
         EXPECT_TRUE(diag.hasError(expected)) << expected;
     }
 }
@@ -143,7 +144,7 @@ TEST(LoadCsv, MissingFileFailsInTheHeaderPass) {
 }
 
 TEST(LoadCsv, FailedLoadKeepsThePreviousDataSetWithItsNames) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     test::DiagCapture diag;
     RidgeReg model;
     ASSERT_TRUE(load(model, dir, "a,b,y\n1,2,3\n4,5,6\n").ok);
@@ -157,7 +158,7 @@ TEST(LoadCsv, FailedLoadKeepsThePreviousDataSetWithItsNames) {
 }
 
 TEST(LoadCsv, SecondLoadReplacesDataNamesAndRanges) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     test::DiagCapture diag;
     RidgeReg model;
     ASSERT_TRUE(load(model, dir, "a,b,y\n1,2,3\n4,5,6\n").ok);
@@ -183,7 +184,7 @@ TEST(LoadCsv, LoadsIntoTheSameRowsLeaveNothingOfEarlierData) {
         {"p,q\n", false, {}, {}},
         {"a,y\n1,2\n3,4,5\n", true, {{1}, {3, 4}}, {2, 5}},
     };
-    test::TempDir dir;
+    test::ScratchFolder dir;
     test::DiagCapture diag;
     RidgeReg model;
     Matrix rows{{9, 9, 9, 9}};
@@ -200,7 +201,7 @@ TEST(LoadCsv, LoadsIntoTheSameRowsLeaveNothingOfEarlierData) {
 }
 
 TEST(LoadCsv, WithoutHeaderNamesAreGeneratedAndTheFirstLineIsData) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     test::DiagCapture diag;
     RidgeReg model;
     Matrix rows;
@@ -212,7 +213,7 @@ TEST(LoadCsv, WithoutHeaderNamesAreGeneratedAndTheFirstLineIsData) {
 }
 
 TEST(ComputeFeatureRanges, CoversEveryRawColumnAndWarnsOnConstantOnes) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     test::DiagCapture diag;
     RidgeReg model;
     ASSERT_TRUE(load(model, dir, "a,b,c,y\n1,5,-2,0\n3,5,7,0\n").ok);

@@ -2,7 +2,8 @@
 
 #include "engine/file_replace.h"
 #include "engine/ridge_reg.h"
-#include "test_support.h"
+#include "support/diag_capture.h"
+#include "support/scratch_folder.h"
 
 namespace matfit {
 namespace {
@@ -25,10 +26,10 @@ RidgeReg fittedModel(int startCol) {
 }
 
 TEST(ExportModel, WritesTheModelFileLineByLine) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     test::DiagCapture diag;
     const RidgeReg model = fittedModel(0);
-    const std::string path = dir.path("m.csv");
+    const std::string path = dir.file("m.csv");
     ASSERT_TRUE(model.exportModel(path));
     const std::vector<std::string> expected = {
         "\xd0\xf2\xba\xc5,\xcc\xd8\xd5\xf7\xc3\xfb,\xc4\xe2\xba\xcf\xcf\xb5\xca\xfd,\xd7\xee\xd0\xa1\xd6\xb5,"
@@ -50,9 +51,9 @@ TEST(ExportModel, WritesTheModelFileLineByLine) {
 }
 
 TEST(ExportModel, ListsOnlyTheFittedColumnsWithTheirOwnRanges) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     test::DiagCapture diag;
-    const std::string path = dir.path("m.csv");
+    const std::string path = dir.file("m.csv");
     ASSERT_TRUE(fittedModel(2).exportModel(path));
     const auto lines = test::crlfLines(test::readFile(path));
     ASSERT_EQ(lines.size(), 8u);
@@ -74,25 +75,25 @@ TEST(ExportModel, RefusesIncompleteModelsWithoutCreatingAFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::TempDir dir;
+        test::ScratchFolder dir;
         test::DiagCapture diag;
         RidgeReg model = fittedModel(0);
         c.breakIt(model);
-        EXPECT_FALSE(model.exportModel(dir.path("m.csv")));
+        EXPECT_FALSE(model.exportModel(dir.file("m.csv")));
         EXPECT_EQ(diag.error, std::vector<std::string>{c.error});
-        EXPECT_FALSE(std::filesystem::exists(dir.path("m.csv")));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("m.csv")));
     }
 }
 
 TEST(ExportResults, WritesMetricsThenOneLinePerSample) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     test::DiagCapture diag;
     RidgeReg model = fittedModel(0);
     model.y_true = {1, 2, 3, 4};
     model.y_pred = {1.5, 2, 3, 4};
     model.abs_residuals = {0.5, 0, 0};  // one sample was invalid
     model.rel_residuals = {12.3456, 0, 0.004};
-    const std::string path = dir.path("r.csv");
+    const std::string path = dir.file("r.csv");
     ASSERT_TRUE(model.exportResults(path));
     const std::vector<std::string> expected = {
         "\xc4\xbf\xb1\xea,\xa6\xcb,R2,MSE,RMSE",
@@ -109,11 +110,11 @@ TEST(ExportResults, WritesMetricsThenOneLinePerSample) {
 }
 
 TEST(ExportResults, MissingPredictionsAreWrittenAsZero) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     test::DiagCapture diag;
     RidgeReg model = fittedModel(0);
     model.y_true = {1, 2};
-    const std::string path = dir.path("r.csv");
+    const std::string path = dir.file("r.csv");
     ASSERT_TRUE(model.exportResults(path));
     EXPECT_EQ(test::crlfLines(test::readFile(path)).back(), "2,2.000000,0.000000,0.000000,0.00");
 }
@@ -129,7 +130,7 @@ TEST(ExportWriters, UnwritableTargetsAreReportedAsFailures) {
 
 TEST(ExportWriters, AFailedWriteIsReportedAndKeepsThePreviousFile) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    test::TempDir dir;
+    test::ScratchFolder dir;
     const std::string modelPath = dir.write("m.csv", "previous model");
     const std::string residualPath = dir.write("r.csv", "previous residuals");
     // Every temporary file lands on a full device: the data is written, the flush fails.

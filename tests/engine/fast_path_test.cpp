@@ -8,7 +8,7 @@
 #include "engine/lambda_search.h"
 #include "engine/ridge_reg.h"
 #include "reference_ridge.h"
-#include "test_support.h"
+#include "support/diag_capture.h"
 
 namespace matfit {
 namespace {

@@ -3,20 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "engine/file_replace.h"
-#include "test_support.h"
+#include "support/scratch_folder.h"
 
 namespace matfit {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::size_t filesIn(const test::TempDir& dir) {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.path("")), fs::directory_iterator()));
+std::size_t filesIn(const test::ScratchFolder& dir) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()));
 }
 
 TEST(ReplaceFile, WritesNewFilesAndReplacesOldOnesWithoutLeftovers) {
-    test::TempDir dir;
-    const std::string path = dir.path("out.csv");
+    test::ScratchFolder dir;
+    const std::string path = dir.file("out.csv");
     EXPECT_EQ(replaceFile(path, "first"), ReplaceResult::Written);
     EXPECT_EQ(replaceFile(path, "second, longer"), ReplaceResult::Written);
     EXPECT_EQ(replaceFile(path, "3rd"), ReplaceResult::Written);
@@ -25,21 +25,21 @@ TEST(ReplaceFile, WritesNewFilesAndReplacesOldOnesWithoutLeftovers) {
 }
 
 TEST(ReplaceFile, RefusesReadOnlyFilesAndFolders) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     const std::string readOnly = dir.write("locked.csv", "keep me");
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(replaceFile(readOnly, "new"), ReplaceResult::CannotOpen);
     EXPECT_EQ(test::readFile(readOnly), "keep me");
 
-    fs::create_directory(dir.path("folder.csv"));
-    EXPECT_EQ(replaceFile(dir.path("folder.csv"), "new"), ReplaceResult::CannotOpen);
-    EXPECT_EQ(replaceFile(dir.path("missing/out.csv"), "new"), ReplaceResult::CannotOpen);
+    fs::create_directory(dir.file("folder.csv"));
+    EXPECT_EQ(replaceFile(dir.file("folder.csv"), "new"), ReplaceResult::CannotOpen);
+    EXPECT_EQ(replaceFile(dir.file("missing/out.csv"), "new"), ReplaceResult::CannotOpen);
     EXPECT_EQ(filesIn(dir), 2u);
 }
 
 TEST(ReplaceFile, AFullDeviceLeavesTheOldFileAndNoTemporary) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    test::TempDir dir;
+    test::ScratchFolder dir;
     const std::string path = dir.write("out.csv", "old");
     const TemporaryFileOpener previous = setTemporaryFileOpener([&](const std::string& temporaryPath) {
         // The temporary exists, as it would on a full disk.

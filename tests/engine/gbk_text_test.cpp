@@ -1,10 +1,8 @@
 // The engine writes GBK byte literals; check each against its text with the real codec.
-#include <QString>
-#include <QStringDecoder>
-
 #include <gtest/gtest.h>
 
 #include "engine/gbk_text.h"
+#include "support/gbk_text.h"
 
 namespace matfit {
 namespace {
@@ -23,12 +21,7 @@ TEST(GbkText, ByteLiteralsAreTheGbkFormOfTheirTexts) {
         {gbk::kGeneratedFeatureName, "特征"},
         {gbk::kGeneratedPropertyName, "性质"},
     };
-    for (const auto& [bytes, text] : cases) {
-        QStringDecoder decoder("GBK");
-        const QString decoded = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-        EXPECT_FALSE(decoder.hasError()) << text;
-        EXPECT_EQ(decoded.toStdString(), text);
-    }
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(bytes, test::toGbk(text)) << text;
 }
 
 }  // namespace

@@ -24,7 +24,8 @@
 #include "engine/commands/fit_model_command.h"
 #include "engine/lambda_search.h"
 #include "engine/ridge_reg.h"
-#include "test_support.h"
+#include "support/diag_capture.h"
+#include "support/scratch_folder.h"
 
 namespace matfit {
 namespace {
@@ -139,7 +140,7 @@ struct Loaded {
 
 /// Reads the data set through the CSV reader, as the fit command gets it.
 void load(const KnownAnswer& answer, Loaded& out) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     ASSERT_TRUE(out.model.loadCsv(dir.write("data.csv", answer.csv), out.rows, out.targets, true));
 }
 

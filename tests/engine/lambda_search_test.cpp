@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/lambda_search.h"
-#include "test_support.h"
+#include "support/diag_capture.h"
 
 namespace matfit {
 namespace {

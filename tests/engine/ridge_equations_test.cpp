@@ -9,7 +9,7 @@
 #include "engine/ridge_equations.h"
 #include "engine/ridge_reg.h"
 #include "reference_ridge.h"
-#include "test_support.h"
+#include "support/diag_capture.h"
 
 namespace matfit {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ridge_reg.h"
-#include "test_support.h"
+#include "support/diag_capture.h"
 
 namespace matfit {
 namespace {

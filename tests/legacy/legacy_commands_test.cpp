@@ -79,7 +79,7 @@ TEST_F(LegacyCommands, MultiFitLogsTheModelReplacesThePredictionsAndExportsThem)
         EXPECT_EQ(predictions[i].trueValue, density[i]);
         EXPECT_NEAR(predictions[i].predictedValue, density[i], 1e-9);
     }
-    EXPECT_NE(test::readBytes(exportFile()).find("\r\n4,7.000000,7.000000,0.00000000\r\n"), std::string::npos);
+    EXPECT_NE(test::readFile(exportFile()).find("\r\n4,7.000000,7.000000,0.00000000\r\n"), std::string::npos);
 }
 
 TEST_F(LegacyCommands, AFailedMultiFitChangesOnlyTheLog) {

@@ -21,7 +21,7 @@ constexpr char kHeaderBytes[] = "\xD1\xF9\xB1\xBE\xB1\xE0\xBA\xC5\x2C\xD5\xE6\xC
 
 class PredictionExport : public ::testing::Test {
 protected:
-    std::string exported() const { return test::readBytes(folder.file("预测结果.csv")); }
+    std::string exported() const { return test::readFile(folder.file("预测结果.csv")); }
 
     test::ScratchFolder folder;
     test::CapturedLog log;

@@ -5,8 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <ostream>
 #include <string>
@@ -14,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/gbk_text.h"
 #include "window_fixture.h"
 
 // Readable failure messages for window text.
@@ -23,18 +22,6 @@ namespace matfit::test {
 namespace {
 
 using namespace std::string_literals;
-
-/// GBK bytes of UTF-8 text, as a spreadsheet on the target systems saves it.
-std::string gbk(const QString& text) {
-    const QByteArray bytes = QStringEncoder("GBK").encode(text);
-    return bytes.toStdString();
-}
-
-/// Window text of GBK bytes, invalid ones shown as U+FFFD.
-QString fromGbk(std::string_view bytes) {
-    QStringDecoder decoder("GBK");
-    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
 
 /// What the commands after the main load do with the file's data.
 enum class FitEnd {
@@ -81,7 +68,7 @@ QStringList legacyLoaded(int recipes) {
 }
 
 std::vector<BadInput> badInputs() {
-    const std::string header = gbk(QStringLiteral("SiO2,Al2O3,密度\n"));
+    const std::string header = toGbk(QStringLiteral("SiO2,Al2O3,密度\n"));
     const QString loaded6 = QStringLiteral("数据已成功加载到网格！共6行数据，2个特征");
     std::vector<BadInput> cases;
 
@@ -100,7 +87,7 @@ std::vector<BadInput> badInputs() {
                      .legacyLog = kGlassLegacyHeader + QStringList{"错误：CSV文件无有效数据行"}});
 
     cases.push_back({.name = "OneColumnHeader",
-                     .bytes = gbk(QStringLiteral("密度\n2.31\n2.4\n")),
+                     .bytes = toGbk(QStringLiteral("密度\n2.31\n2.4\n")),
                      .diagnostic = "[错误] CSV表头列数不足（至少2列）：1",
                      .loadLog = {"加载失败"},
                      .fitEnd = FitEnd::NotLoaded,
@@ -125,7 +112,7 @@ std::vector<BadInput> badInputs() {
                                   legacyLoaded(5)});
 
     cases.push_back({.name = "CarriageReturnLineEnds",
-                     .bytes = gbk(QStringLiteral("SiO2,Al2O3,密度\r70,1,2.31\r65.5,2,2.4\r")),
+                     .bytes = toGbk(QStringLiteral("SiO2,Al2O3,密度\r70,1,2.31\r65.5,2,2.4\r")),
                      .diagnostic = "[错误] CSV文件中无有效数据：{path}",
                      .loadLog = {"加载失败"},
                      .fitEnd = FitEnd::NotLoaded,
@@ -213,7 +200,7 @@ class BadInputFile : public WindowTest, public ::testing::WithParamInterface<Bad
 protected:
     /// Writes `bytes` unchanged under `name` in the scratch folder; returns its full path.
     QString writeBytes(const QString& name, const std::string& bytes) const {
-        const QString path = QDir(scratch.path()).filePath(name);
+        const QString path = inScratch(name);
         EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
@@ -237,7 +224,7 @@ protected:
 
     /// Loads a copy of the example data set, fits it and uses every command on it.
     void expectTheExampleDataSetStillWorks() {
-        const QString example = QDir(scratch.path()).filePath(QStringLiteral("example.csv"));
+        const QString example = inScratch(QStringLiteral("example.csv"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(MATFIT_EXAMPLE_CSV), example));
         form->btnClearLog->click();
         loadFile(example);
@@ -259,7 +246,7 @@ private:
     ScopedDiagSink recordErrors{DiagSink{[this](DiagChannel channel, const std::string& line) {
                                              if (channel == DiagChannel::Error) errorLines << QString::fromStdString(line);
                                          },
-                                         [](std::string_view bytes) { return fromGbk(bytes).toStdString(); }}};
+                                         [](std::string_view bytes) { return fromGbk(bytes); }}};
 };
 
 TEST_P(BadInputFile, GivesItsMessageAndLeavesTheWindowUsable) {

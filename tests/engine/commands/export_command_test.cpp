@@ -5,7 +5,8 @@
 
 #include "engine/commands/chart_figures_command.h"
 #include "engine/commands/export_command.h"
-#include "test_support.h"
+#include "support/diag_capture.h"
+#include "support/scratch_folder.h"
 
 namespace matfit {
 namespace {
@@ -56,17 +57,17 @@ TEST(WriteOutputFiles, LogsEveryFileAndWeighsTheWorstOutcome) {
 
 TEST(WriteOutputFiles, WritesTheModelFilesOfAFit) {
     test::DiagCapture diag;
-    test::TempDir dir;
+    test::ScratchFolder dir;
     RidgeReg model;
     model.feature_names = {"a"};
     model.feature_min = {1};
     model.feature_max = {4};
     Matrix x{{1}, {2}, {3}, {4}};
     ASSERT_TRUE(model.fit(x, {2, 4, 6, 9}, 0.1));
-    const ExportResult result = writeOutputFiles({dir.path("d.csv"), std::nullopt}, modelFileJobs(model), {});
+    const ExportResult result = writeOutputFiles({dir.file("d.csv"), std::nullopt}, modelFileJobs(model), {});
     EXPECT_TRUE(result.ok()) << result.reason;
-    EXPECT_TRUE(std::filesystem::exists(dir.path("d.csv_模型.csv")));
-    EXPECT_TRUE(std::filesystem::exists(dir.path("d.csv_拟合残差.csv")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("d.csv_模型.csv")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("d.csv_拟合残差.csv")));
 }
 
 TEST(ChartFigures, ResidualsThatAreAllZeroLeaveNothingToDraw) {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/commands/fit_model_command.h"
-#include "test_support.h"
+#include "support/diag_capture.h"
 
 namespace matfit {
 namespace {

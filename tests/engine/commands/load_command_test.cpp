@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/commands/load_command.h"
-#include "test_support.h"
+#include "support/diag_capture.h"
+#include "support/scratch_folder.h"
 
 namespace matfit {
 namespace {
@@ -18,7 +19,7 @@ struct Held {
 
 TEST(LoadDataFile, LoadsTheRowsAndLogsTheirCount) {
     test::DiagCapture diag;
-    test::TempDir dir;
+    test::ScratchFolder dir;
     Held held;
     const LoadResult result = loadDataFile(held.workspace, dir.write("a.csv", "a,b,y\n1,2,3\n4,5,6\n7,8,9\n"));
     ASSERT_TRUE(result.ok());
@@ -31,7 +32,7 @@ TEST(LoadDataFile, LoadsTheRowsAndLogsTheirCount) {
 
 TEST(LoadDataFile, AFailureSaysWhyAndKeepsTheLoadedNames) {
     test::DiagCapture diag;
-    test::TempDir dir;
+    test::ScratchFolder dir;
     Held held;
     ASSERT_TRUE(loadDataFile(held.workspace, dir.write("good.csv", "a,b,y\n1,2,3\n")).ok());
     struct Case {
@@ -39,10 +40,10 @@ TEST(LoadDataFile, AFailureSaysWhyAndKeepsTheLoadedNames) {
         std::string reason;
     };
     const Case cases[] = {
-        {dir.path("missing.csv"), "加载失败：无法打开CSV文件解析表头：" + dir.path("missing.csv")},
-        {dir.write("empty.csv", ""), "加载失败：CSV文件为空：" + dir.path("empty.csv")},
+        {dir.file("missing.csv"), "加载失败：无法打开CSV文件解析表头：" + dir.file("missing.csv")},
+        {dir.write("empty.csv", ""), "加载失败：CSV文件为空：" + dir.file("empty.csv")},
         {dir.write("one.csv", "y\n1\n"), "加载失败：CSV表头列数不足（至少2列）：1"},
-        {dir.write("header.csv", "a,y\n"), "加载失败：CSV文件中无有效数据：" + dir.path("header.csv")},
+        {dir.write("header.csv", "a,y\n"), "加载失败：CSV文件中无有效数据：" + dir.file("header.csv")},
     };
     for (const Case& c : cases) {
         const LoadResult result = loadDataFile(held.workspace, c.path);
@@ -52,7 +53,7 @@ TEST(LoadDataFile, AFailureSaysWhyAndKeepsTheLoadedNames) {
         EXPECT_EQ(held.model.feature_names, (std::vector<std::string>{"a", "b"}));
     }
     // The diagnostics still reach the sink installed before the command.
-    EXPECT_TRUE(diag.hasError("[错误] CSV文件为空：" + dir.path("empty.csv")));
+    EXPECT_TRUE(diag.hasError("[错误] CSV文件为空：" + dir.file("empty.csv")));
 }
 
 }  // namespace

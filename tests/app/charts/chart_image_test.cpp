@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QImage>
 #include <QMenu>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "app/charts/offscreen_charts.h"
 #include "app/charts/scatter_chart.h"
 #include "chart_test_support.h"
+#include "support/scratch_folder.h"
 
 namespace matfit {
 namespace {
@@ -23,8 +23,11 @@ using test::Recorder;
 
 class ChartImage : public ::testing::Test {
 protected:
-    QString pathOf(const QString& name) const { return dir.filePath(name); }
-    QTemporaryDir dir;
+    QString pathOf(const QString& name) const {
+        return QFile::decodeName(QByteArray::fromStdString(dir.file(QFile::encodeName(name).toStdString())));
+    }
+    QString folder() const { return QFile::decodeName(QByteArray::fromStdString(dir.path())); }
+    test::ScratchFolder dir;
 };
 
 QByteArray headOf(const QString& path, int bytes) {
@@ -121,14 +124,14 @@ TEST_F(ChartImage, AFailingDiskKeepsTheEarlierImagesAndReportsFailure) {
     EXPECT_FALSE(pdfSaved);
     EXPECT_FALSE(helperSaved);
     for (int i = 0; i < names.size(); ++i) EXPECT_EQ(bytesOf(pathOf(names[i])), earlier[i]) << names[i].toStdString();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), names.size()) << "no temporaries left";
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), names.size()) << "no temporaries left";
 }
 
 TEST_F(ChartImage, AFolderInTheImagesPlaceIsRefusedAndLeftAsItWas) {
     auto chart = makePlot();
     plotScatterChart(*chart, {{1, 2}, {2, 3}}, "", {});
     for (const QString name : {"folder.png", "folder.pdf"}) {
-        ASSERT_TRUE(QDir(dir.path()).mkdir(name));
+        ASSERT_TRUE(QDir(folder()).mkdir(name));
         EXPECT_FALSE(saveChartImage(*chart, pathOf(name))) << name.toStdString();
         EXPECT_TRUE(QFileInfo(pathOf(name)).isDir());
         EXPECT_TRUE(QDir(pathOf(name)).isEmpty());

@@ -1,40 +1,31 @@
-#include "test_support.h"
+#include "support/scratch_folder.h"
 
-#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
 
 namespace matfit::test {
 
-DiagCapture::DiagCapture()
-    : sink_(DiagSink{[this](DiagChannel channel, const std::string& line) {
-                         (channel == DiagChannel::Output ? output : error).push_back(line);
-                     },
-                     {}}) {}
-
-bool DiagCapture::hasError(std::string_view line) const {
-    return std::find(error.begin(), error.end(), line) != error.end();
-}
-
-TempDir::TempDir() {
+ScratchFolder::ScratchFolder() {
     std::random_device random;
     dir_ = std::filesystem::temp_directory_path() / ("matfit-test-" + std::to_string(random()));
     std::filesystem::create_directories(dir_);
 }
 
-TempDir::~TempDir() {
+ScratchFolder::~ScratchFolder() {
     std::error_code ignored;
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ignored);
     std::filesystem::remove_all(dir_, ignored);
 }
 
-std::string TempDir::path(std::string_view name) const { return (dir_ / name).string(); }
+std::string ScratchFolder::path() const { return dir_.string(); }
 
-std::string TempDir::write(std::string_view name, std::string_view bytes) const {
-    const std::string file = path(name);
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file;
+std::string ScratchFolder::file(std::string_view name) const { return (dir_ / name).string(); }
+
+std::string ScratchFolder::write(std::string_view name, std::string_view bytes) const {
+    const std::string target = file(name);
+    std::ofstream(target, std::ios::binary) << bytes;
+    return target;
 }
 
 std::string readFile(const std::string& path) {
