@@ -25,14 +25,15 @@ TEST_F(FitCommand, LogsEachStepAndTheMetricsAndMarksTheChartsStale) {
 
     fitFrom("1");
 
+    // The whole log of the fit, line for line; numbers as printf "%.6f" writes them.
     const QStringList lines = logLines().mid(before);
-    ASSERT_EQ(lines.size(), 8) << lines.join('|').toStdString();
-    EXPECT_EQ(lines.mid(0, 3), QStringList({"特征数3", "计算中...", "找最优λ中......"}));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^最优λ = \\d+\\.\\d{6}$")).match(lines[3]).hasMatch()) << lines[3].toStdString();
-    EXPECT_EQ(lines[4], QStringLiteral("拟合中......"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^拟合优度R² = \\d\\.\\d{6}$")).match(lines[5]).hasMatch());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^MSE = \\d+\\.\\d{6}$")).match(lines[6]).hasMatch());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^RMSE = \\d+\\.\\d{6}$")).match(lines[7]).hasMatch());
+    const QStringList patterns{"特征数3", "计算中\\.\\.\\.", "找最优λ中\\.{6}", "最优λ = \\d+\\.\\d{6}", "拟合中\\.{6}",
+                               "拟合优度R² = \\d\\.\\d{6}", "MSE = \\d+\\.\\d{6}", "RMSE = \\d+\\.\\d{6}"};
+    ASSERT_EQ(lines.size(), patterns.size()) << lines.join('|').toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(patterns[i])).match(lines[i]).hasMatch())
+            << lines[i].toStdString();
+    }
 
     EXPECT_TRUE(w.fitted);
     EXPECT_FALSE(w.scatterDrawn);

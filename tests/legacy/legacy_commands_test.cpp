@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engine/number_text.h"
 #include "legacy/legacy_commands.h"
 #include "legacy_test_support.h"
+#include "support/log_lines.h"
 
 namespace matfit {
 namespace {
@@ -98,23 +100,27 @@ TEST_F(LegacyCommands, RidgeFitSearchesLambdaThenReportsTheModelInDataUnits) {
                      predictions, folder.path(), log.sink());
 
     ASSERT_EQ(log.lines.size(), 31u);
-    EXPECT_EQ(log.lines[0], "=== 岭回归多元拟合 ===");
-    EXPECT_EQ(log.lines[3], "=== 交叉验证λ值及对应MSE ===");
-    EXPECT_EQ(log.lines[18].rfind("最优λ值：", 0), 0u);
+    EXPECT_EQ(log.lines.front(), "=== 岭回归多元拟合 ===");
     EXPECT_EQ(log.windowRuns, 14);
-    EXPECT_EQ((Lines{log.lines[19], log.lines[20]}), (Lines{"拟合成功！", "=== 拟合公式 ==="}));
+    // The search lists the 14 candidates, then its choice.
+    const auto search = std::find(log.lines.begin(), log.lines.end(), "=== 交叉验证λ值及对应MSE ===");
+    ASSERT_NE(search, log.lines.end());
+    const std::string bestLambda = *(search + 15);
+    EXPECT_EQ(bestLambda.rfind("最优λ值：", 0), 0u) << bestLambda;
+    EXPECT_EQ(test::lineAfter(log.lines, bestLambda), "拟合成功！");
+    EXPECT_EQ(test::lineAfter(log.lines, "拟合成功！"), "=== 拟合公式 ===");
     // The constant CaO column is standardised to zeros, so its coefficient is exactly 0.
-    EXPECT_EQ(log.lines[21].rfind("Density = ", 0), 0u);
-    EXPECT_NE(log.lines[21].find("×SiO2"), std::string::npos);
-    EXPECT_TRUE(log.lines[21].ends_with("×Al2O3 + 0.000000×CaO")) << log.lines[21];
+    const std::string formula = test::lineAfter(log.lines, "=== 拟合公式 ===");
+    EXPECT_EQ(formula.rfind("Density = ", 0), 0u);
+    EXPECT_NE(formula.find("×SiO2"), std::string::npos);
+    EXPECT_TRUE(formula.ends_with("×Al2O3 + 0.000000×CaO")) << formula;
     // The best cross-validation MSE repeats the value of the search's last line.
-    const std::string bestMse = log.lines[18].substr(log.lines[18].rfind('=') + 1);
-    EXPECT_EQ(log.lines[24], "交叉验证最优MSE = " + bestMse);
-    EXPECT_EQ(log.lines[25], "=== 预测示例（各氧化物均值）===");
-    EXPECT_EQ(log.lines[26], "自变量均值：SiO2=71.7%, Al2O3=2.2%, CaO=5.0%");
+    const std::string bestMse = bestLambda.substr(bestLambda.rfind('=') + 1);
+    EXPECT_EQ(test::lineStartingWith(log.lines, "交叉验证最优MSE = "), "交叉验证最优MSE = " + bestMse);
+    EXPECT_EQ(test::lineAfter(log.lines, "=== 预测示例（各氧化物均值）==="), "自变量均值：SiO2=71.7%, Al2O3=2.2%, CaO=5.0%");
     // With an unpenalised intercept the model predicts the mean density at the mean recipe.
-    EXPECT_EQ(log.lines[27], "Density预测值：2.485000");
-    EXPECT_EQ(log.lines[30], "导出数据行数：6");
+    EXPECT_EQ(test::lineStartingWith(log.lines, "Density预测值："), "Density预测值：2.485000");
+    EXPECT_EQ(log.lines.back(), "导出数据行数：6");
 
     // The predictions of the back-transformed model reproduce the logged R².
     ASSERT_EQ(predictions.size(), 6u);
@@ -125,8 +131,8 @@ TEST_F(LegacyCommands, RidgeFitSearchesLambdaThenReportsTheModelInDataUnits) {
         ssRes += (density[i] - predictions[i].predictedValue) * (density[i] - predictions[i].predictedValue);
         ssTot += (density[i] - 2.485) * (density[i] - 2.485);
     }
-    EXPECT_EQ(log.lines[22], "拟合优度 R² = " + formatFixed(1.0 - ssRes / ssTot, 6));
-    EXPECT_EQ(log.lines[23], "拟合均方残差 MSE = " + formatFixed(ssRes / 6, 8));
+    EXPECT_EQ(test::lineAfter(log.lines, formula), "拟合优度 R² = " + formatFixed(1.0 - ssRes / ssTot, 6));
+    EXPECT_EQ(test::lineStartingWith(log.lines, "拟合均方残差 MSE = "), "拟合均方残差 MSE = " + formatFixed(ssRes / 6, 8));
 }
 
 TEST_F(LegacyCommands, RidgeFitWithOneRecipeSkipsTheSearchAndFails) {
@@ -144,9 +150,10 @@ TEST_F(LegacyCommands, RidgeFitPrintsTheNamesItStartedWithWhenTheWindowReloadsDu
     runMultiFitRidge(recipesOf({"A", "B"}, {{1, 2}, {2, 1}, {3, 5}, {4, 4}, {6, 1}}, {2, 4.5, 4.5, 7, 9}), oxideNames,
                      "Density", predictions, folder.path(), sink);
     EXPECT_EQ(oxideNames, (Lines{"X"}));
-    EXPECT_EQ(log.lines[19], "拟合成功！");
-    EXPECT_NE(log.lines[21].find("×A"), std::string::npos);
-    EXPECT_TRUE(log.lines[21].ends_with("×B")) << log.lines[21];
+    const std::string formula = test::lineAfter(log.lines, "=== 拟合公式 ===");
+    EXPECT_EQ(test::lineAfter(log.lines, "拟合成功！"), "=== 拟合公式 ===");
+    EXPECT_NE(formula.find("×A"), std::string::npos);
+    EXPECT_TRUE(formula.ends_with("×B")) << formula;
 }
 
 }  // namespace
