@@ -1,32 +1,21 @@
 // "拟合" through the command layer: the log lines, the outcome kinds and what each
 // leaves in the workspace.
 #include <limits>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "engine/commands/fit_model_command.h"
 #include "support/diag_capture.h"
+#include "support/held_workspace.h"
 
 namespace matfit {
 namespace {
 
-/// A loaded data set held as the window holds it.
-struct Loaded {
-    RidgeReg model;
-    Matrix featureRows;
-    std::vector<double> targets;
-    std::vector<PredictionPair> predictions;
-    Workspace workspace{model, featureRows, targets, predictions};
-
-    Loaded(const Matrix& raw, std::vector<double> y) : targets(std::move(y)) {
-        model.X_data = raw;
-        model.feature_names.resize(raw.front().size(), "x");
-        featureRows = raw;
-    }
-};
+using Loaded = test::HeldWorkspace;
 
 /// Rows of `columns` values whose target is exactly linear in them.
-Loaded linearData(int columns, int rows) {
+std::unique_ptr<Loaded> linearData(int columns, int rows) {
     Matrix raw;
     std::vector<double> y;
     for (int i = 0; i < rows; ++i) {
@@ -39,12 +28,13 @@ Loaded linearData(int columns, int rows) {
         raw.push_back(row);
         y.push_back(target);
     }
-    return Loaded(raw, y);
+    return std::make_unique<Loaded>(raw, y);
 }
 
 TEST(FitFromStartColumn, LogsTheStepsAndRebuildsThePredictions) {
     test::DiagCapture diag;
-    Loaded data = linearData(10, 40);
+    const auto held = linearData(10, 40);
+    Loaded& data = *held;
     const FitResult result = fitFromStartColumn(data.workspace, 3);
     ASSERT_TRUE(result.ok()) << result.reason;
     EXPECT_TRUE(result.reason.empty());
@@ -86,7 +76,8 @@ TEST(FitFromStartColumn, ColumnsThatCannotBeTakenAreRefusedWithTheExtractionMess
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.startColumn);
-        Loaded data = linearData(3, 10);
+        const auto held = linearData(3, 10);
+        Loaded& data = *held;
         if (c.ragged) data.model.X_data[4].pop_back();
         data.predictions = {{7, 7}};
         const FitResult result = fitFromStartColumn(data.workspace, c.startColumn);
@@ -101,7 +92,8 @@ TEST(FitFromStartColumn, ColumnsThatCannotBeTakenAreRefusedWithTheExtractionMess
 
 TEST(FitFromStartColumn, AFitWithoutValidSamplesFailsAndKeepsThePredictions) {
     test::DiagCapture diag;
-    Loaded data = linearData(2, 20);
+    const auto held = linearData(2, 20);
+    Loaded& data = *held;
     data.model.X_data[3][1] = std::numeric_limits<double>::quiet_NaN();
     data.predictions = {{7, 7}};
     const FitResult result = fitFromStartColumn(data.workspace, 1);

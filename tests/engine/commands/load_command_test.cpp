@@ -4,18 +4,13 @@
 
 #include "engine/commands/load_command.h"
 #include "support/diag_capture.h"
+#include "support/held_workspace.h"
 #include "support/scratch_folder.h"
 
 namespace matfit {
 namespace {
 
-struct Held {
-    RidgeReg model;
-    Matrix featureRows;
-    std::vector<double> targets;
-    std::vector<PredictionPair> predictions;
-    Workspace workspace{model, featureRows, targets, predictions};
-};
+using Held = test::HeldWorkspace;
 
 TEST(LoadDataFile, LoadsTheRowsAndLogsTheirCount) {
     test::DiagCapture diag;
