@@ -22,7 +22,7 @@ LegacyLog windowLog(TfrmMain& window) {
     LegacyLog log;
     log.line = [&window](const std::string& line) { window.appendLog(QString::fromUtf8(line)); };
     log.clear = [&window] { window.memoResult->clear(); };
-    log.decodeFileText = [](std::string_view bytes) { return fromAnsi(bytes).toStdString(); };
+    log.decodeFileText = qtTextCodec().fileTextToUtf8;
     log.processEvents = [] { QCoreApplication::processEvents(); };
     log.decimalSeparator = QLocale::system().decimalPoint().toStdString();
     return log;
