@@ -11,7 +11,9 @@
 namespace matfit {
 namespace {
 
-constexpr int kDefaultColumnWidth = 64;  // the class library's default grid metrics
+// Width of every column until the window sizes it (the number column keeps it), and
+// the fixed row height.
+constexpr int kDefaultColumnWidth = 64;
 constexpr int kDefaultRowHeight = 24;
 
 }  // namespace

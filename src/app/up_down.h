@@ -36,7 +36,7 @@ private:
     QToolButton* up_;
     QToolButton* down_;
     int minimum_ = 0;
-    int maximum_ = 100;  // the class library's default upper limit
+    int maximum_ = 100;  // the range 0 … 100 until the window sets its own
     int position_ = 0;
 };
 

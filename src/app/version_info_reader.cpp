@@ -67,7 +67,8 @@ void VersionInfoReader::load() {
 }
 
 QString VersionInfoReader::queryValue(std::string_view key) const {
-    // The lookup path is built in a buffer of 100 bytes, so longer paths find nothing.
+    // Prefix and key together may take at most 99 bytes (in the path's narrow form); a
+    // longer path finds nothing, even when the data holds the key.
     constexpr std::size_t kPathCapacity = 99;
     if (!data_ || prefix_.size() + key.size() > kPathCapacity) return {};
     const std::optional<QString> value = data_->queryString(fromAnsi(prefix_ + std::string(key)));

@@ -71,7 +71,8 @@ public:
     /// translation entry the values keep their current contents.
     void load();
 
-    /// The value of `key` in the current translation; empty when there is none.
+    /// The value of `key` in the current translation; empty when there is none or when
+    /// the path to it would be longer than 99 bytes.
     QString queryValue(std::string_view key) const;
 
     const QString& companyName() const { return companyName_; }

@@ -1,8 +1,8 @@
 #pragma once
-// Number text in the style of the desktop class library that the window grew up with:
-// general and fixed floating-point formats with the user's decimal separator. The
-// separator is passed in (UTF-8, usually "." or ","); front ends read it from the locale.
-// Nothing here depends on the process locale.
+// Number text of the grid and the legacy result lines: general and fixed floating-point
+// formats with the user's decimal separator. The separator is passed in (UTF-8, usually
+// "." or ","); front ends read it from the locale. Nothing here depends on the process
+// locale.
 #include <string>
 #include <string_view>
 
@@ -15,10 +15,10 @@ namespace matfit {
 /// "INF", "-INF".
 std::string floatToStrGeneral(double value, int precision, std::string_view decimalSeparator);
 
-/// FloatToStr: general format with 15 significant digits.
+/// General format with 15 significant digits.
 std::string floatToStr(double value, std::string_view decimalSeparator);
 
-/// F(P, D): rounded to at most `precision` significant digits and at most `digits`
+/// Fixed format: rounded to at most `precision` significant digits and at most `digits`
 /// decimals (clamped to 0 … 18), then written with exactly `digits` decimals, at least one
 /// digit before the separator and a minus sign for negative values. A value with more
 /// than `precision` digits before the point, NaN and infinities take the general format

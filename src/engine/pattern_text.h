@@ -1,8 +1,7 @@
 #pragma once
 // Number text by a picture pattern such as "#,##0.###" (chart axes, marks, cursor
-// read-out) or "(0.00" (residual bin labels), in the style of the desktop class
-// library's pattern formatting. Separators are passed in (UTF-8); front ends read
-// them from the user's locale.
+// read-out) or "(0.00" (residual bin labels). Separators are passed in (UTF-8); front
+// ends read them from the user's locale.
 #include <string>
 #include <string_view>
 
@@ -13,7 +12,7 @@ struct NumberSeparators {
     std::string thousands = ",";
 };
 
-/// The chart component's default number pattern: grouping, up to three decimals.
+/// Axis labels, point marks and the cursor read-out: grouping, up to three decimals.
 inline constexpr std::string_view kChartNumberPattern = "#,##0.###";
 /// Residual bin bounds: at least one integer digit, exactly two decimals, no grouping.
 inline constexpr std::string_view kBinBoundPattern = "0.00";

@@ -13,7 +13,7 @@ namespace {
 // "样本编号,真实值,预测值,绝对残差" in GBK.
 constexpr char kHeaderGbk[] =
     "\xD1\xF9\xB1\xBE\xB1\xE0\xBA\xC5,\xD5\xE6\xCA\xB5\xD6\xB5,\xD4\xA4\xB2\xE2\xD6\xB5,\xBE\xF8\xB6\xD4\xB2\xD0\xB2\xEE";
-// Written as bytes, so every platform gets the CR LF line ends of the original text-mode file.
+// The file ends its lines with CR LF on every platform; written as bytes, no text mode adds or drops any.
 constexpr char kLineEnd[] = "\r\n";
 
 std::string fileText(const std::vector<PredictionPair>& predictions) {

@@ -1,7 +1,8 @@
 #pragma once
 // The result lines shared by the legacy multi-variable fits: the fitted formula, the
-// oxide means and the prediction at those means. Numbers use the fixed text F(P, D)
-// with the user's decimal separator; names from the recipe file are decoded for display.
+// oxide means and the prediction at those means. Numbers are fixed-format texts with the
+// user's decimal separator, written F(P, D) below for floatToStrFixed with P significant
+// digits and D decimals; names from the recipe file are decoded for display.
 #include <string>
 #include <vector>
 

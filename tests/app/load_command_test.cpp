@@ -35,7 +35,7 @@ TEST_F(LoadCommand, ShowsTheDataInTheGridAndSetsTheFlags) {
     for (int column = 0; column < 5; ++column) EXPECT_EQ(w.sgData->colWidth(column), widths[column]) << column;
 }
 
-TEST_F(LoadCommand, ShowsRowsOfAnyLengthAndTheClassLibraryNumberTexts) {
+TEST_F(LoadCommand, ShowsRowsOfAnyLengthInTheGridsNumberTexts) {
     struct Case {
         const char* csv;
         std::vector<QStringList> rows;  // header row first

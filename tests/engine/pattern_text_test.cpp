@@ -16,7 +16,7 @@ struct PatternCase {
 
 const NumberSeparators kClassic{".", ","};
 
-TEST(FormatPattern, MatchesTheClassLibraryPictureRules) {
+TEST(FormatPattern, FollowsThePictureRules) {
     const double inf = std::numeric_limits<double>::infinity();
     const PatternCase cases[] = {
         {"#,##0.###", 1234.5678, "1,234.568"},

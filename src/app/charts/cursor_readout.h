@@ -13,8 +13,8 @@ namespace matfit {
 inline const QString kCrosshairLayer = QStringLiteral("crosshair");
 
 /// Background under the crosshair (the plot area's brush, else the button-face colour
-/// of the palette) with its blue component inverted: what an exclusive-or pen of pure
-/// blue would have been set to.
+/// of the palette) with its blue component inverted (blue XOR 255), so the crosshair
+/// stands out from whatever background it crosses.
 QColor crosshairColour(const QCustomPlot& chart);
 
 /// When a series lies under `pos` (widget pixels, within the plot's selection
