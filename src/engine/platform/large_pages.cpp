@@ -2,16 +2,9 @@
 
 #include <cstdlib>  // defines __GLIBC__ where the GNU C library is used
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MATFIT_OWN_ALLOCATOR_ONLY
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define MATFIT_OWN_ALLOCATOR_ONLY
-#endif
+#include "engine/platform/sanitizers.h"
 
-#if defined(__linux__) && defined(__GLIBC__) && !defined(MATFIT_OWN_ALLOCATOR_ONLY)
+#if defined(__linux__) && defined(__GLIBC__) && !defined(MATFIT_ADDRESS_SANITIZER)
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>

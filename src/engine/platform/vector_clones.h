@@ -4,16 +4,9 @@
 // the same IEEE operations in the same order (no fused multiply-add), so results are
 // identical; AVX2 only does more of them at once. Elsewhere, and under the sanitizers,
 // the baseline version alone is built.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MATFIT_NO_CLONES
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define MATFIT_NO_CLONES
-#endif
+#include "engine/platform/sanitizers.h"
 
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(MATFIT_NO_CLONES)
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(MATFIT_ADDRESS_SANITIZER)
 #define MATFIT_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define MATFIT_VECTOR_CLONES
