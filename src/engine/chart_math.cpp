@@ -55,6 +55,8 @@ AxisRange commonAxisRange(const std::vector<PredictionPair>& pairs) {
 
 ResidualBins binRelativeResiduals(const std::vector<double>& relResiduals, const NumberSeparators& separators,
                                   const MessageFn& showMessage) {
+    // A relative residual in percent, not a deviation: values up to it count as none. It
+    // also keeps the bin width above 0 and the largest value inside the last bin.
     constexpr double kTiny = 1e-8;
     std::vector<double> valid;
     valid.reserve(relResiduals.size());

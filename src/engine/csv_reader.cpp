@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/deviation_floor.h"
 #include "engine/diagnostics.h"
 #include "engine/gbk_text.h"
 #include "engine/line_reader.h"
@@ -290,7 +291,6 @@ bool RidgeReg::loadCsv(const std::string& path, Matrix& featureRows, std::vector
 void RidgeReg::computeFeatureRanges(const Matrix& rows) {
     constexpr double kStartMin = 1e20;
     constexpr double kStartMax = -1e20;
-    constexpr double kConstantSpread = 1e-8;
 
     feature_min.clear();
     feature_max.clear();
@@ -322,7 +322,7 @@ void RidgeReg::computeFeatureRanges(const Matrix& rows) {
         return j < feature_names.size() ? feature_names[j] : kNoName;
     };
     for (std::size_t j = 0; j < columns; ++j) {
-        if (std::fabs(feature_max[j] - feature_min[j]) < kConstantSpread) {
+        if (std::fabs(feature_max[j] - feature_min[j]) < kDeviationFloor) {
             diagErr() << "[警告] 特征[" << FileText{nameOf(j)} << "]所有值相同：" << feature_min[j];
         }
     }

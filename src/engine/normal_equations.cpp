@@ -9,7 +9,6 @@
 namespace matfit {
 namespace {
 
-constexpr double kDeviationFloor = 1e-8;
 constexpr double kReplacementDeviation = 1.0;
 
 double flooredDeviation(double sumOfSquares, double count) {

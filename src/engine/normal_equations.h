@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/deviation_floor.h"
 #include "engine/matrix.h"
 
 namespace matfit {
@@ -25,7 +26,7 @@ struct RowSelection {
     }
 };
 
-/// Column means and population deviations (a deviation below 1e-8 becomes 1.0).
+/// Column means and population deviations (a deviation below kDeviationFloor becomes 1.0).
 struct Scaling {
     std::vector<double> mean;
     std::vector<double> deviation;

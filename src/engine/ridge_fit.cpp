@@ -11,9 +11,12 @@
 namespace matfit {
 namespace {
 
+// Not the deviation floor, though of the same size: a target within
+// kRelativeResidualFloor of 0 has no meaningful relative residual (reported as 0), and a
+// total sum of squares below kSstFloor means the targets do not vary (R² is 0).
 constexpr double kRelativeResidualFloor = 1e-8;
-constexpr double kPercent = 100.0;
 constexpr double kSstFloor = 1e-8;
+constexpr double kPercent = 100.0;
 
 bool rowsHoldAtLeast(const Matrix& x, std::size_t p) {
     return std::all_of(x.begin(), x.end(), [p](const auto& row) { return row.size() >= p; });

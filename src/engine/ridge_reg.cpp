@@ -1,13 +1,13 @@
 // Prediction services of the model object.
 #include <limits>
 
+#include "engine/deviation_floor.h"
 #include "engine/ridge_reg.h"
 
 namespace matfit {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kDeviationFloor = 1e-8;
 
 }  // namespace
 

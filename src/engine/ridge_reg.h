@@ -18,7 +18,7 @@ class RidgeReg {
 public:
     // ---- model statistics and coefficients (written by a fit) ----
     std::vector<double> x_mean;   ///< per-feature mean of the last fit's training rows
-    std::vector<double> x_std;    ///< population deviation; below 1e-8 stored as 1.0
+    std::vector<double> x_std;    ///< population deviation; below kDeviationFloor stored as 1.0
     double y_mean = 0.0;
     double y_std = 1.0;           ///< 1.0 keeps de-standardisation neutral before any fit
     bool standardized = false;    ///< set by the first feature standardisation, never reset

@@ -1,14 +1,10 @@
 // Moving between data units and the standardised scale the ridge solve works on.
+#include "engine/deviation_floor.h"
 #include "engine/diagnostics.h"
 #include "engine/normal_equations.h"
 #include "engine/ridge_reg.h"
 
 namespace matfit {
-namespace {
-
-constexpr double kDeviationFloor = 1e-8;
-
-}  // namespace
 
 void RidgeReg::recordFeatureScaling(const Scaling& features) {
     x_mean = features.mean;

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/deviation_floor.h"
 #include "engine/float_text.h"
 #include "engine/number_text.h"
 #include "legacy/normal_equations.h"
@@ -48,7 +49,6 @@ double leaveOneOutMse(const Matrix& xs, const Matrix& x, const std::vector<doubl
 }  // namespace
 
 void standardizeColumns(Matrix& rows, std::vector<double>& means, std::vector<double>& deviations) {
-    constexpr double kFlat = 1e-8;
     const std::size_t n = rows.size();
     const std::size_t p = featureCount(rows);
     means.assign(p, 0.0);
@@ -61,7 +61,7 @@ void standardizeColumns(Matrix& rows, std::vector<double>& means, std::vector<do
             for (const auto& row : rows) squares += (row[j] - means[j]) * (row[j] - means[j]);
             deviations[j] = std::sqrt(squares / static_cast<double>(n - 1));
         }
-        if (deviations[j] < kFlat) deviations[j] = 1.0;
+        if (deviations[j] < kDeviationFloor) deviations[j] = 1.0;
         for (auto& row : rows) row[j] = (row[j] - means[j]) / deviations[j];
     }
 }

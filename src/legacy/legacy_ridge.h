@@ -14,8 +14,8 @@ namespace matfit {
 inline constexpr std::array<double, 14> RECIPE_RIDGE_LAMBDAS{0.001, 0.01, 0.1, 0.5, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
 /// Standardises every column of `rows` in place with its mean and sample deviation
-/// (divisor n − 1; 1 for fewer than two rows or a deviation below 1e-8, so a constant
-/// column becomes zeros). p is the length of the first row; all rows are that long.
+/// (divisor n − 1; 1 for fewer than two rows or a deviation below kDeviationFloor, so a
+/// constant column becomes zeros). p is the length of the first row; all rows are that long.
 void standardizeColumns(Matrix& rows, std::vector<double>& means, std::vector<double>& deviations);
 
 /// Ridge fit y = c0 + Σ c[j+1]·row[j] with λ added to the diagonal of every coefficient

@@ -6,6 +6,7 @@
 namespace matfit {
 
 bool fitLine(const std::vector<double>& x, const std::vector<double>& y, double& slope, double& intercept, double& r2) {
+    // Sums of squares (Sxx, SStot), not deviations: below it the values do not vary.
     constexpr double kFlat = 1e-8;
     const std::size_t n = x.size();
     if (n < 2 || y.size() != n) return false;

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "engine/deviation_floor.h"
+
 namespace matfit::test {
 namespace {
 
 double flooredDeviation(double sumOfSquares, double n) {
     const double s = std::sqrt(sumOfSquares / n);
-    return s < 1e-8 ? 1.0 : s;
+    return s < kDeviationFloor ? 1.0 : s;
 }
 
 void standardizeColumns(RidgeReg& model, Matrix& x) {
