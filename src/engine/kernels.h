@@ -23,7 +23,9 @@ inline constexpr std::size_t kPredictRowBlock = 4;
 
 /// sums[r·kCandidateGroup + c] = b[c] + Σ_j b[(j+1)·kCandidateGroup + c] · z[r·p + j] for
 /// `rows` (≤ kPredictRowBlock) standardised rows z and a group of candidates whose
-/// coefficients b are stored coefficient-major, j ascending.
+/// coefficients b are stored coefficient-major, j ascending. Each sum is linearPrediction
+/// of one candidate to the bit (same terms, same order); it is not called per row and
+/// candidate because the grouped vector sums are what keeps the λ search fast.
 void predictCandidates(const double* z, std::size_t p, std::size_t rows, const double* b, double* sums);
 
 }  // namespace matfit

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/diagnostics.h"
+#include "engine/linear_prediction.h"
 #include "engine/parallel.h"
 #include "engine/ridge_equations.h"
 #include "engine/ridge_reg.h"
@@ -56,9 +57,7 @@ bool RidgeReg::fit(const Matrix& x, const std::vector<double>& y, double ridgeLa
         for (std::size_t i = task * kRowsPerTask; i < std::min(x.size(), (task + 1) * kRowsPerTask); ++i) {
             if (x[i].size() != p) continue;
             standardizeRow(x[i], features, z.data());
-            double sum = coef_std[0];
-            for (std::size_t j = 0; j < p; ++j) sum += coef_std[j + 1] * z[j];
-            y_pred[i] = sum * y_std + y_mean;
+            y_pred[i] = linearPrediction(coef_std, z.data()) * y_std + y_mean;
         }
     });
     computeMetrics();
@@ -71,15 +70,7 @@ std::vector<double> RidgeReg::predictStandardizedRows(const Matrix& rows) const 
     std::vector<double> result;
     if (coef_std.empty() || rows.empty()) return result;
     result.reserve(rows.size());
-    for (const auto& row : rows) {
-        if (coef_std.size() != row.size() + 1) {
-            result.push_back(std::numeric_limits<double>::quiet_NaN());
-            continue;
-        }
-        double sum = coef_std[0];
-        for (std::size_t j = 0; j < row.size(); ++j) sum += coef_std[j + 1] * row[j];
-        result.push_back(sum);
-    }
+    for (const auto& row : rows) result.push_back(predictExactRow(coef_std, row));
     return result;
 }
 

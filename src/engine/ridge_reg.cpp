@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "engine/deviation_floor.h"
+#include "engine/linear_prediction.h"
 #include "engine/ridge_reg.h"
 
 namespace matfit {
@@ -13,15 +14,13 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 double RidgeReg::predict(const std::vector<double>& sample) const {
     if (coef_std.empty() || sample.size() != coef_std.size() - 1 || !standardized) return kNaN;
-    double sum = coef_std[0];
-    for (std::size_t j = 0; j < sample.size(); ++j) {
-        double z = sample[j];
+    std::vector<double> z = sample;
+    for (std::size_t j = 0; j < z.size(); ++j) {
         if (j < x_mean.size() && j < x_std.size() && !(x_std[j] < kDeviationFloor)) {
-            z = (sample[j] - x_mean[j]) / x_std[j];
+            z[j] = (sample[j] - x_mean[j]) / x_std[j];
         }
-        sum += coef_std[j + 1] * z;
     }
-    return sum * y_std + y_mean;
+    return linearPrediction(coef_std, z.data()) * y_std + y_mean;
 }
 
 std::vector<double> RidgeReg::predictRows(const Matrix& rows) const {
@@ -36,12 +35,7 @@ double RidgeReg::predictArray(const double* values, int count) const {
     return predict(std::vector<double>(values, values + count));
 }
 
-double RidgeReg::predictWithCoef(const std::vector<double>& sample) const {
-    if (coef.empty() || coef.size() != sample.size() + 1) return kNaN;
-    double sum = coef[0];
-    for (std::size_t j = 0; j < sample.size(); ++j) sum += coef[j + 1] * sample[j];
-    return sum;
-}
+double RidgeReg::predictWithCoef(const std::vector<double>& sample) const { return predictExactRow(coef, sample); }
 
 std::vector<double> RidgeReg::predictRowsWithCoef(const Matrix& rows) const {
     std::vector<double> result;

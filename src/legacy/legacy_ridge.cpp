@@ -7,6 +7,7 @@
 
 #include "engine/deviation_floor.h"
 #include "engine/float_text.h"
+#include "engine/linear_prediction.h"
 #include "engine/number_text.h"
 #include "legacy/normal_equations.h"
 
@@ -39,7 +40,7 @@ double leaveOneOutMse(const Matrix& xs, const Matrix& x, const std::vector<doubl
         for (std::size_t j = 0; j < means.size(); ++j) {
             standardized[j] = (x[held][j] - means[j]) / deviations[j];
         }
-        const double error = y[held] - predictRow(coefficients, standardized);
+        const double error = y[held] - predictZeroPaddedRow(coefficients, standardized);
         squaredErrors += error * error;
         ++predicted;
     }

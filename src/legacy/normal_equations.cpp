@@ -4,6 +4,8 @@
 #include <numeric>
 #include <utility>
 
+#include "engine/linear_prediction.h"
+
 namespace matfit {
 
 std::size_t featureCount(const Matrix& rows) { return rows.empty() ? 0 : rows.front().size(); }
@@ -31,20 +33,11 @@ void pivotRowIntoPlace(Matrix& m, std::size_t k) {
     if (best != k) std::swap(m[best], m[k]);
 }
 
-double predictRow(const std::vector<double>& coefficients, const std::vector<double>& row) {
-    if (coefficients.empty()) return 0.0;
-    double value = coefficients[0];
-    for (std::size_t j = 0; j + 1 < coefficients.size(); ++j) {
-        value += coefficients[j + 1] * (j < row.size() ? row[j] : 0.0);
-    }
-    return value;
-}
-
 ResidualSums residualSums(const Matrix& rows, const std::vector<double>& y, const std::vector<double>& coefficients) {
     const double meanY = std::accumulate(y.begin(), y.end(), 0.0) / static_cast<double>(y.size());
     ResidualSums sums;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const double residual = y[i] - predictRow(coefficients, rows[i]);
+        const double residual = y[i] - predictZeroPaddedRow(coefficients, rows[i]);
         sums.ssRes += residual * residual;
         sums.ssTot += (y[i] - meanY) * (y[i] - meanY);
     }

@@ -20,9 +20,6 @@ Matrix augmentedNormalSystem(const Matrix& rows, std::size_t p, const std::vecto
 /// row wins ties.
 void pivotRowIntoPlace(Matrix& m, std::size_t k);
 
-/// Intercept + Σ coefficient j+1 × row[j]; values missing from a short row count as 0.
-double predictRow(const std::vector<double>& coefficients, const std::vector<double>& row);
-
 struct ResidualSums {
     double ssRes = 0.0;  ///< Σ (y − ŷ)²
     double ssTot = 0.0;  ///< Σ (y − ȳ)²

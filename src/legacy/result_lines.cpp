@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/float_text.h"
+#include "engine/linear_prediction.h"
 #include "legacy/normal_equations.h"
 
 namespace matfit {
@@ -42,7 +43,7 @@ std::string meansLine(const std::vector<std::string>& oxideNames, const std::vec
 
 std::string predictionLine(const std::string& propertyName, const std::vector<double>& coefficients,
                            const std::vector<double>& means, const LegacyLog& log) {
-    return propertyName + "预测值：" + floatToStrFixed(predictRow(coefficients, means), 10, 6, log.decimalSeparator);
+    return propertyName + "预测值：" + floatToStrFixed(predictZeroPaddedRow(coefficients, means), 10, 6, log.decimalSeparator);
 }
 
 }  // namespace matfit
