@@ -36,7 +36,7 @@ void clearChart(QCustomPlot& chart) {
 }
 
 void useWindowBackground(QCustomPlot& chart) {
-    // The system window colour is the background of text fields: QPalette::Base.
+    // The palette's Base role: the background of the grid and the log, so the charts match them.
     const QColor windowColour = chart.palette().color(QPalette::Base);
     chart.setBackground(windowColour);
     chart.axisRect()->setBackground(windowColour);

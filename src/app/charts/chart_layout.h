@@ -14,7 +14,7 @@ QCPTextElement* titleAndLegendRows(QCustomPlot& chart, LegendPlace place);
 /// Removes every series and item (marks, crosshair) of an earlier drawing.
 void clearChart(QCustomPlot& chart);
 
-/// Plot and plot-area background in the system window colour.
+/// Plot and plot-area background in the palette's Base colour, that of the grid and the log.
 void useWindowBackground(QCustomPlot& chart);
 
 void setPointSize(QCPLegend& legend, int pointSize);
