@@ -1,6 +1,9 @@
 #include "app/data_grid_model.h"
 
+#include <QColor>
 #include <QLocale>
+
+#include <cmath>
 
 #include <utility>
 
@@ -38,8 +41,34 @@ int DataGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DataGridModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
-    return cellText(index.row(), index.column());
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+    switch (role) {
+        case Qt::DisplayRole: return cellText(index.row(), index.column());
+        case Qt::BackgroundRole:
+            if (const auto value = cellValue(index.row(), index.column()); value && !std::isfinite(*value))
+                return QColor(kNotFiniteBackground);
+            return {};
+        case Qt::ToolTipRole:
+            if (const auto value = cellValue(index.row(), index.column()); value && !std::isfinite(*value))
+                return QStringLiteral("不是有限数（%1），拟合无法使用").arg(std::isnan(*value) ? QStringLiteral("nan")
+                                                                            : *value > 0   ? QStringLiteral("inf")
+                                                                                           : QStringLiteral("-inf"));
+            return {};
+        default: return {};
+    }
+}
+
+std::optional<double> DataGridModel::cellValue(int row, int column) const {
+    const auto r = static_cast<std::size_t>(row);
+    if (column == columnCount() - 1) {
+        if (r >= table_.properties.size()) return std::nullopt;
+        return table_.properties[r];
+    }
+    if (!table_.features || r >= table_.features->size() ||
+        static_cast<std::size_t>(column) >= (*table_.features)[r].size()) {
+        return std::nullopt;
+    }
+    return (*table_.features)[r][static_cast<std::size_t>(column)];
 }
 
 QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -50,18 +79,12 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
 }
 
 QString DataGridModel::cellText(int row, int column) const {
-    const auto r = static_cast<std::size_t>(row);
-    const int propertyColumn = columnCount() - 1;
-    if (column == propertyColumn) {
-        if (r >= table_.properties.size()) return {};
-        return QString::fromStdString(floatToStrGeneral(table_.properties[r], table_.propertyDigits, separator_));
+    const std::optional<double> value = cellValue(row, column);
+    if (!value) return {};
+    if (column == columnCount() - 1) {
+        return QString::fromStdString(floatToStrGeneral(*value, table_.propertyDigits, separator_));
     }
-    if (!table_.features || r >= table_.features->size() ||
-        static_cast<std::size_t>(column) >= (*table_.features)[r].size()) {
-        return {};
-    }
-    const double value = (*table_.features)[r][static_cast<std::size_t>(column)];
-    return value > 0 ? QString::fromStdString(floatToStr(value, separator_)) : QString();
+    return *value > 0 ? QString::fromStdString(floatToStr(*value, separator_)) : QString();
 }
 
 }  // namespace matfit

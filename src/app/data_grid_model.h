@@ -3,11 +3,13 @@
 // the property. The numbers stay doubles; a cell's text is made when the view asks
 // for it, so a grid of 100 000 × 50 values costs its doubles and nothing per cell.
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/matrix.h"
@@ -55,7 +57,14 @@ public:
     /// digits, otherwise empty (0, negative, NaN); the property with propertyDigits.
     QString cellText(int row, int column) const;
 
+    /// Background of a cell whose value is NaN or infinite: such a value stops a fit,
+    /// and a NaN would otherwise look like an empty (zero) cell. Its tooltip says why.
+    static constexpr QRgb kNotFiniteBackground = 0xFFFFC8C8;
+
 private:
+    /// The number shown at model coordinates; empty where the row has none.
+    std::optional<double> cellValue(int row, int column) const;
+
     GridTable table_;
     std::string separator_;  // UTF-8
 };

@@ -203,8 +203,10 @@ void TfrmMain::btnRidgeClassClick() {
             return;
         case Outcome::BadStartColumn:
         case Outcome::RaggedRows:
-            // No column was taken: the earlier fit, if any, still matches its rows.
-            showError(this, QString::fromUtf8(result.reason));
+            // No column was taken: the earlier fit, if any, still matches its rows. The
+            // box says where the first row of another length is, below the reason.
+            showError(this, QString::fromUtf8(result.location.empty() ? result.reason
+                                                                       : result.reason + "\n" + result.location));
             return;
         default:
             // The model no longer matches the rows just extracted: no fit is current.

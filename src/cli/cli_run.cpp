@@ -134,6 +134,11 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     if (!loaded.ok()) return finish(loaded);
     const FitResult fit = fitFromStartColumn(workspace, options.startColumn);
     print(fit.log);
+    if (fit.outcome == Outcome::RaggedRows && !fit.location.empty()) {
+        CommandResult located = fit;
+        located.reason += "：" + fit.location;
+        return finish(located);
+    }
     if (!fit.ok()) return finish(fit);
 
     const OutputPlace place{options.dataPath, options.outDir};

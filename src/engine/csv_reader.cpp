@@ -82,6 +82,9 @@ struct ParsedRows {
     std::vector<double> values;     ///< every sample's feature values
     std::vector<std::size_t> ends;  ///< end of each sample's values in `values`
     std::vector<double> targets;
+    std::size_t lineCount = 0;      ///< lines in the run, sample lines or not
+    /// (sample, 0-based line in the run) where a run of consecutive sample lines starts.
+    std::vector<std::pair<std::size_t, std::size_t>> lineRuns;
 
     std::size_t size() const { return ends.size(); }
     std::size_t begin(std::size_t row) const { return row == 0 ? 0 : ends[row - 1]; }
@@ -92,11 +95,20 @@ void parseDataLines(std::string_view lines, ParsedRows& out) {
     out.values.clear();
     out.ends.clear();
     out.targets.clear();
+    out.lineCount = 0;
+    out.lineRuns.clear();
     std::vector<double> values;
+    bool runBroken = true;
     forEachLine(lines, [&](std::string_view line) {
+        const std::size_t lineIndex = out.lineCount++;
         values.clear();
         readRowValues(line, values);
-        if (values.size() < 2) return;
+        if (values.size() < 2) {
+            runBroken = true;
+            return;
+        }
+        if (runBroken) out.lineRuns.emplace_back(out.ends.size(), lineIndex);
+        runBroken = false;
         out.targets.push_back(values.back());
         out.values.insert(out.values.end(), values.begin(), values.end() - 1);
         out.ends.push_back(out.values.size());
@@ -145,6 +157,10 @@ FileHandle openForReading(const std::string& path) { return FileHandle(std::fope
 }  // namespace
 
 bool RidgeReg::parseHeader(const std::string& path, bool hasHeader) {
+    return readHeader(path, hasHeader) == LoadStatus::Loaded;
+}
+
+LoadStatus RidgeReg::readHeader(const std::string& path, bool hasHeader) {
     feature_names.clear();
     property_name.clear();
 
@@ -154,13 +170,13 @@ bool RidgeReg::parseHeader(const std::string& path, bool hasHeader) {
         FileHandle file = openForReading(path);
         if (!file) {
             diagErr() << "[错误] 无法打开CSV文件解析表头：" << path;
-            return false;
+            return LoadStatus::Unreadable;
         }
         LineReader reader(file.get());
         std::string_view lines;
         if (!reader.nextLines(lines)) {
             diagErr() << "[错误] CSV文件为空：" << path;
-            return false;
+            return LoadStatus::Empty;
         }
         const std::size_t lf = lines.find('\n');
         terminated = lf != std::string_view::npos;
@@ -178,7 +194,7 @@ bool RidgeReg::parseHeader(const std::string& path, bool hasHeader) {
             });
         if (pieces.size() < 2) {
             diagErr() << "[错误] CSV表头列数不足（至少2列）：" << pieces.size();
-            return false;
+            return LoadStatus::TooFewColumns;
         }
         property_name = std::move(pieces.back());
         pieces.pop_back();
@@ -191,7 +207,7 @@ bool RidgeReg::parseHeader(const std::string& path, bool hasHeader) {
             for (const auto& name : feature_names) names << FileText{name} << " ";
         }
         diagOut() << "  性质名：" << FileText{property_name};
-        return true;
+        return LoadStatus::Loaded;
     }
 
     // Without a header the first line is data; its fields (the line end counts as part
@@ -209,33 +225,40 @@ bool RidgeReg::parseHeader(const std::string& path, bool hasHeader) {
     }
     property_name = gbk::kGeneratedPropertyName;
     diagOut() << "[提示] CSV无表头，自动生成名称：特征数=" << feature_names.size() << "，性质名=" << FileText{property_name};
-    return true;
+    return LoadStatus::Loaded;
 }
 
 bool RidgeReg::loadCsv(const std::string& path, Matrix& featureRows, std::vector<double>& targetValues,
                        bool hasHeader) {
+    return readDataFile(path, featureRows, targetValues, hasHeader) == LoadStatus::Loaded;
+}
+
+LoadStatus RidgeReg::readDataFile(const std::string& path, Matrix& featureRows, std::vector<double>& targetValues,
+                                  bool hasHeader) {
     // Rows of `featureRows` and X_data from an earlier load are refilled rather than freed
     // and allocated again: a reload of a large data set then touches no new memory.
     // A failed load keeps the names of the data set that stays loaded: with another
     // file's names, an export would label the old coefficients wrongly.
     std::vector<std::string> previousNames = feature_names;
     std::string previousProperty = property_name;
-    const auto fail = [&] {
+    const auto fail = [&](LoadStatus status) {
         featureRows.clear();
         targetValues.clear();
         feature_names = std::move(previousNames);
         property_name = std::move(previousProperty);
-        return false;
+        return status;
     };
-    if (!parseHeader(path, hasHeader)) return fail();
+    if (const LoadStatus header = readHeader(path, hasHeader); header != LoadStatus::Loaded) return fail(header);
     std::size_t rowCount = 0;
+    std::size_t linesRead = 0;
+    SampleLines lineOfSample;
     targetValues.clear();
 
     {
         FileHandle file = openForReading(path);
         if (!file) {
             diagErr() << "[错误] 无法打开CSV文件：" << path;
-            return fail();
+            return fail(LoadStatus::Unreadable);
         }
         // Runs of lines are parsed in pieces on all cores; the pieces are appended in
         // file order, so the result does not depend on the number of threads.
@@ -248,6 +271,7 @@ bool RidgeReg::loadCsv(const std::string& path, Matrix& featureRows, std::vector
                 const std::size_t lf = lines.find('\n');
                 lines.remove_prefix(lf == std::string_view::npos ? lines.size() : lf + 1);
                 headerPending = false;
+                ++linesRead;
             }
             const std::vector<std::string_view> pieces = splitAtLineEnds(lines, parsed.size());
             parallelFor(pieces.size(), lines.size(), [&](std::size_t i) { parseDataLines(pieces[i], parsed[i]); });
@@ -256,6 +280,8 @@ bool RidgeReg::loadCsv(const std::string& path, Matrix& featureRows, std::vector
                 firstRow[i] = rowCount;
                 rowCount += parsed[i].size();
                 targetValues.insert(targetValues.end(), parsed[i].targets.begin(), parsed[i].targets.end());
+                for (const auto& [sample, line] : parsed[i].lineRuns) lineOfSample.add(firstRow[i] + sample, linesRead + line + 1);
+                linesRead += parsed[i].lineCount;
             }
             if (featureRows.size() < rowCount) featureRows.resize(rowCount);
             // Storage for the rows is taken here, on the calling thread: its heap is the
@@ -277,15 +303,16 @@ bool RidgeReg::loadCsv(const std::string& path, Matrix& featureRows, std::vector
 
     if (rowCount == 0) {
         diagErr() << "[错误] CSV文件中无有效数据：" << path;
-        return fail();
+        return fail(LoadStatus::NoData);
     }
     featureRows.resize(rowCount);
     computeFeatureRanges(featureRows);
     n_samples = static_cast<std::int32_t>(featureRows.size());
     copyRowsInPlace(featureRows, X_data);
     y_true = targetValues;
+    sample_lines = std::move(lineOfSample);
     diagOut() << "[提示] 成功加载CSV数据：样本数=" << featureRows.size() << "，特征数=" << featureRows.front().size();
-    return true;
+    return LoadStatus::Loaded;
 }
 
 void RidgeReg::computeFeatureRanges(const Matrix& rows) {

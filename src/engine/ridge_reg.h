@@ -9,10 +9,20 @@
 #include <vector>
 
 #include "engine/matrix.h"
+#include "engine/sample_lines.h"
 
 namespace matfit {
 
 struct Scaling;
+
+/// How reading a data file ended.
+enum class LoadStatus {
+    Loaded,
+    Unreadable,     ///< the file could not be opened
+    Empty,          ///< not even a header line
+    TooFewColumns,  ///< the header names fewer than two columns
+    NoData,         ///< no line with at least two leading numbers
+};
 
 class RidgeReg {
 public:
@@ -39,6 +49,7 @@ public:
     std::vector<double> feature_min;  ///< indexed by file column, not by coefficient
     std::vector<double> feature_max;
     Matrix X_data;
+    SampleLines sample_lines;  ///< the file line of each row of X_data
     std::int32_t start_col = 0;  ///< 0-based first feature column of the last fit
 
     // ---- CSV reader ----
@@ -46,8 +57,13 @@ public:
     /// into `featureRows` (all values but the last) and `targetValues` (the last).
     /// False, with one diagnostic line, when the header or the data cannot be read.
     bool loadCsv(const std::string& path, Matrix& featureRows, std::vector<double>& targetValues, bool hasHeader);
+    /// loadCsv saying how it ended.
+    LoadStatus readDataFile(const std::string& path, Matrix& featureRows, std::vector<double>& targetValues,
+                            bool hasHeader);
     /// Fills feature_names/property_name from the first line; called by loadCsv.
     bool parseHeader(const std::string& path, bool hasHeader);
+    /// parseHeader saying how it ended.
+    LoadStatus readHeader(const std::string& path, bool hasHeader);
     /// Per-column min/max over `rows`, one entry per value of the first row; values
     /// missing from shorter rows are skipped.
     void computeFeatureRanges(const Matrix& rows);

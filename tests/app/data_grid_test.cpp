@@ -1,5 +1,6 @@
 // The grid's model and view: item model rules, cell texts, fixed lines and widths.
 #include <QAbstractItemModelTester>
+#include <QColor>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,22 @@ GridTable sampleTable() {
     table.properties = {1.0 / 3.0, -2.5, 0.0};
     table.sampleCount = 3;
     return table;
+}
+
+TEST(DataGridModel, MarksValuesThatAreNotFinite) {
+    DataGridModel model;
+    GridTable table = sampleTable();
+    table.properties[2] = -std::numeric_limits<double>::infinity();
+    model.setTable(std::move(table));
+    const QModelIndex nan = model.index(1, 2);
+    const QModelIndex minusInf = model.index(2, 3);
+    EXPECT_EQ(model.data(nan, Qt::BackgroundRole).value<QColor>(), QColor(DataGridModel::kNotFiniteBackground));
+    EXPECT_EQ(model.data(nan, Qt::ToolTipRole).toString(), QStringLiteral("不是有限数（nan），拟合无法使用"));
+    EXPECT_EQ(model.data(minusInf, Qt::ToolTipRole).toString(), QStringLiteral("不是有限数（-inf），拟合无法使用"));
+    for (const QModelIndex& plain : {model.index(0, 1), model.index(0, 3), model.index(2, 1)}) {
+        EXPECT_FALSE(model.data(plain, Qt::BackgroundRole).isValid()) << plain.row() << "," << plain.column();
+    }
+    EXPECT_EQ(model.data(nan).toString(), QString()) << "the text stays as it was";
 }
 
 TEST(DataGridModel, FollowsTheItemModelRulesThroughResets) {

@@ -85,7 +85,8 @@ TEST_F(FitCommand, AnExtractionErrorShowsTheErrorBoxAndLogsNothing) {
     const Case cases[] = {
         {"a,b,c,p\n1,2,3,4\n5,6,7,8\n", "0", "起始列索引不能为负数（当前指定: -1）", -1},
         {"a,b,c,p\n1,2,3,4\n5,6,7,8\n", "4", "起始列索引越界（原始数据共3列，索引范围0~2，指定: 3）", 3},
-        {"a,b,c,p\n1,2,3,4\n5,6\n", "1", "原始数据行数列数不一致（第一行有3列，当前行有1列）", 0},
+        {"a,b,c,p\n1,2,3,4\n5,6\n", "1",
+         "原始数据行数列数不一致（第一行有3列，当前行有1列）\n文件第3行只有2个数值（第一行有4个）：第3列不是数字，或该行到此结束", 0},
     };
     for (const Case& c : cases) {
         loadFile(writeCsv("data.csv", QString::fromUtf8(c.csv)));
@@ -119,7 +120,8 @@ TEST_F(FitCommand, AFailedFitLeavesNoFitAndTheChartFlagsAlone) {
     loadFile(writeCsv("nan.csv", QStringLiteral("a,b,p\n1,nan,2\n2,nan,3\n3,nan,5\n4,nan,4\n5,nan,6\n6,nan,8\n")));
     w.scatterDrawn = true;
     fitFrom("1");
-    EXPECT_EQ(logLines().constLast(), QStringLiteral("拟合失败"));
+    EXPECT_EQ(logLines().mid(logLines().size() - 2),
+              QStringList({"拟合失败", "原因：文件第2行第2列的值不是有限数（nan）"}));
     EXPECT_FALSE(w.fitted);
     EXPECT_TRUE(w.scatterDrawn);
     EXPECT_FALSE(w.residualChartDrawn);

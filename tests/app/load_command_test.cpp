@@ -70,7 +70,8 @@ TEST_F(LoadCommand, AFailedLoadChangesOnlyTheFileNameAndTheLog) {
     const QString headerOnly = writeCsv("header_only.csv", QStringLiteral("a,b,c\n"));
     loadFile(headerOnly);
 
-    EXPECT_EQ(logLines().mid(linesBefore), QStringList({"加载失败"}));
+    EXPECT_EQ(logLines().mid(linesBefore),
+              QStringList({"加载失败", "原因：文件只有表头，没有一行以两个数字开头的数据"}));
     EXPECT_EQ(w.lFileName->text(), QDir::toNativeSeparators(headerOnly));
     EXPECT_TRUE(w.dataLoaded);
     EXPECT_TRUE(w.fitted);

@@ -131,14 +131,15 @@ TEST(MatfitCli, FailuresHaveTheirOwnExitCodesAndAlwaysSayWhy) {
     };
     const std::string unwritable = dir.file("no/such/folder/good.csv_模型.csv");
     const Case cases[] = {
-        {dir.file("missing.csv"), 1, {}, kExitLoadFailed, "加载失败",
+        {dir.file("missing.csv"), 1, {}, kExitLoadFailed, "原因：文件无法打开",
          "加载失败：无法打开CSV文件解析表头：" + dir.file("missing.csv")},
-        {ragged, 1, {}, kExitExtractionError, "数据已成功加载到网格！共2行数据，2个特征",
-         "原始数据行数列数不一致（第一行有2列，当前行有1列）"},
+        {ragged, 1, {}, kExitExtractionError, "注意：文件第3行只有2个数值（第一行有3个）：第3列不是数字，或该行到此结束",
+         "原始数据行数列数不一致（第一行有2列，当前行有1列）：文件第3行只有2个数值（第一行有3个）：第3列不是数字，或该行到此结束"},
         {good, 0, {}, kExitExtractionError, "数据已成功加载到网格！共6行数据，1个特征", "起始列索引不能为负数（当前指定: -1）"},
         {good, std::numeric_limits<std::int32_t>::min(), {}, kExitExtractionError,
          "数据已成功加载到网格！共6行数据，1个特征", "起始列索引不能为负数（当前指定: -2147483648）"},
-        {withNaN, 1, {}, kExitFitFailed, "拟合失败", ""},
+        {withNaN, 1, {}, kExitFitFailed, "原因：文件第3行第1列的值不是有限数（nan）",
+         "拟合失败：文件第3行第1列的值不是有限数（nan）"},
         {good, 1, dir.file("no/such/folder"), kExitWriteFailed,
          "拟合残差保存失败:" + dir.file("no/such/folder/good.csv_拟合残差.csv"),
          "模型保存失败:" + unwritable + "：无法打开文件：" + unwritable},
@@ -154,12 +155,7 @@ TEST(MatfitCli, FailuresHaveTheirOwnExitCodesAndAlwaysSayWhy) {
             const CliRun result = run(options);
             EXPECT_EQ(result.code, c.code);
             EXPECT_EQ(lines(result.out).back(), c.lastLogLine);
-            const std::string reason = lines(result.err).back();
-            if (c.reason.empty()) {
-                EXPECT_EQ(reason.rfind("拟合失败：", 0), 0u) << reason;
-            } else {
-                EXPECT_EQ(reason, c.reason);
-            }
+            EXPECT_EQ(lines(result.err).back(), c.reason);
             if (quiet) EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
         }
     }

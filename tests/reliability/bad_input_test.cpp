@@ -44,6 +44,8 @@ struct BadInput {
     QString fitStartColumn = QStringLiteral("1");
     FitEnd fitEnd = FitEnd::Fitted;
     QString errorBox{};
+    /// The line after "拟合失败" that says why.
+    QString fitFailure{};
     /// False when all true values are equal: the scatter chart has no fit line then.
     bool scatterFitLine = true;
     /// False when every relative residual is 0: the residual chart reports that it has
@@ -70,26 +72,28 @@ QStringList legacyLoaded(int recipes) {
 std::vector<BadInput> badInputs() {
     const std::string header = toGbk(QStringLiteral("SiO2,Al2O3,密度\n"));
     const QString loaded6 = QStringLiteral("数据已成功加载到网格！共6行数据，2个特征");
+    const QString kNoDataRows = QStringLiteral("原因：文件只有表头，没有一行以两个数字开头的数据");
+    const QString kRaggedLine3 = QStringLiteral("文件第3行只有2个数值（第一行有3个）：第3列不是数字，或该行到此结束");
     std::vector<BadInput> cases;
 
     cases.push_back({.name = "EmptyFile",
                      .bytes = "",
                      .diagnostic = "[错误] CSV文件为空：{path}",
-                     .loadLog = {"加载失败"},
+                     .loadLog = {"加载失败", "原因：文件是空的"},
                      .fitEnd = FitEnd::NotLoaded,
                      .legacyLog = {"错误：CSV文件为空"}});
 
     cases.push_back({.name = "HeaderOnly",
                      .bytes = header,
                      .diagnostic = "[错误] CSV文件中无有效数据：{path}",
-                     .loadLog = {"加载失败"},
+                     .loadLog = {"加载失败", kNoDataRows},
                      .fitEnd = FitEnd::NotLoaded,
                      .legacyLog = kGlassLegacyHeader + QStringList{"错误：CSV文件无有效数据行"}});
 
     cases.push_back({.name = "OneColumnHeader",
                      .bytes = toGbk(QStringLiteral("密度\n2.31\n2.4\n")),
                      .diagnostic = "[错误] CSV表头列数不足（至少2列）：1",
-                     .loadLog = {"加载失败"},
+                     .loadLog = {"加载失败", "原因：表头只有一列，至少要有一个特征列和最后的性质列"},
                      .fitEnd = FitEnd::NotLoaded,
                      .legacyLog = QStringList{"CSV表头解析成功：", "  氧化物列表：", "  性能指标：密度"} + legacyLoaded(2)});
 
@@ -114,7 +118,7 @@ std::vector<BadInput> badInputs() {
     cases.push_back({.name = "CarriageReturnLineEnds",
                      .bytes = toGbk(QStringLiteral("SiO2,Al2O3,密度\r70,1,2.31\r65.5,2,2.4\r")),
                      .diagnostic = "[错误] CSV文件中无有效数据：{path}",
-                     .loadLog = {"加载失败"},
+                     .loadLog = {"加载失败", kNoDataRows},
                      .fitEnd = FitEnd::NotLoaded,
                      // The whole file is the header; the log shows its CRs as line breaks.
                      .legacyLog = {"CSV表头解析成功：", "  氧化物列表：SiO2, Al2O3, 密度", "70, 1, 2.31", "65.5, 2",
@@ -157,19 +161,21 @@ std::vector<BadInput> badInputs() {
 
     cases.push_back({.name = "RaggedRows",
                      .bytes = header + "70,1,2.31\n65.5,2\n60,3.5,2.2,7\n72,1,2.35\n",
-                     .loadLog = {QStringLiteral("数据已成功加载到网格！共4行数据，2个特征")},
+                     .loadLog = {QStringLiteral("数据已成功加载到网格！共4行数据，2个特征"), "注意：" + kRaggedLine3},
                      .gridRows = {{2, {"2", "65.5", "", "2"}}, {3, {"3", "60", "3.5", "7"}}},
                      .fitEnd = FitEnd::ExtractionError,
-                     .errorBox = "原始数据行数列数不一致（第一行有2列，当前行有1列）",
+                     .errorBox = "原始数据行数列数不一致（第一行有2列，当前行有1列）\n" + kRaggedLine3,
                      .legacyLog = kGlassLegacyHeader + QStringList{"警告：第3行列数不匹配，跳过",
                                                                    "警告：第4行列数不匹配，跳过"} +
                                   legacyLoaded(2)});
 
     cases.push_back({.name = "NanInfAndOutOfRangeValues",
                      .bytes = header + kFirstRow + "nan,2,2.4\n65,inf,2.1\n60,3,1e999\n" + kOtherRows,
-                     .loadLog = {QStringLiteral("数据已成功加载到网格！共9行数据，2个特征")},
+                     .loadLog = {QStringLiteral("数据已成功加载到网格！共9行数据，2个特征"),
+                                 QStringLiteral("注意：文件第3行第1列的值不是有限数（nan）")},
                      .gridRows = {{2, {"2", "", "2", "2.4"}}, {3, {"3", "65", "INF", "2.1"}}, {4, {"4", "60", "3", "INF"}}},
                      .fitEnd = FitEnd::FitFailed,
+                     .fitFailure = QStringLiteral("原因：文件第3行第1列的值不是有限数（nan）"),
                      .legacyLog = kGlassLegacyHeader + QStringList{"警告：第3行第1列不是数值，跳过",
                                                                    "警告：第4行第2列不是数值，跳过",
                                                                    "警告：第5行性能值不是数值，跳过"} +
@@ -277,8 +283,7 @@ TEST_P(BadInputFile, GivesItsMessageAndLeavesTheWindowUsable) {
             EXPECT_TRUE(fitLines.last().startsWith(QStringLiteral("RMSE = "))) << fitLines.join('\n').toStdString();
             break;
         case FitEnd::FitFailed:
-            ASSERT_FALSE(fitLines.isEmpty());
-            EXPECT_EQ(fitLines.last(), QStringLiteral("拟合失败"));
+            EXPECT_EQ(fitLines.mid(fitLines.size() - 2), QStringList({"拟合失败", c.fitFailure}));
             break;
         case FitEnd::ExtractionError:
             EXPECT_TRUE(fitLines.isEmpty()) << fitLines.join('\n').toStdString();

@@ -6,6 +6,7 @@
 
 #include "engine/commands/failure_detail.h"
 #include "engine/commands/start_column.h"
+#include "engine/data_flaws.h"
 #include "engine/number_text.h"
 
 namespace matfit {
@@ -31,6 +32,7 @@ FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn) {
     } catch (const std::runtime_error& error) {
         result.outcome = Outcome::RaggedRows;
         result.reason = error.what();
+        result.location = firstRaggedRow(model).value_or(std::string());
         return result;
     }
     const FailureDetail detail;
@@ -50,7 +52,13 @@ FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn) {
     if (!fitted || model.abs_residuals.empty() || model.coef.empty() || !allFinite(model.coef)) {
         log.push_back("拟合失败");
         result.outcome = Outcome::FitFailed;
-        result.reason = detail.reason("拟合失败");
+        result.location = firstNonFiniteValue(model, static_cast<std::size_t>(result.startCol)).value_or(std::string());
+        if (result.location.empty()) {
+            result.reason = detail.reason("拟合失败");
+        } else {
+            log.push_back("原因：" + result.location);
+            result.reason = "拟合失败：" + result.location;
+        }
         return result;
     }
     fillPredictions(workspace.targetValues, workspace.featureRows, model.coef, workspace.predictions);

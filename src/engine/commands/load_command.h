@@ -15,8 +15,11 @@ struct LoadResult : CommandResult {
 
 /// Loads the file at `path` (file-name encoding; its first line is the header). On
 /// success the model holds the new data set and its log line is "数据已成功加载到网格！
-/// 共N行数据，M个特征". On failure (outcome LoadFailed, log "加载失败") the model keeps
-/// the data set loaded before, while `featureRows` and `targetValues` are emptied.
+/// 共N行数据，M个特征", followed by a "注意：" line for the first row of another length
+/// and for the first value that is not finite, each with its file line. On failure
+/// (outcome LoadFailed, log "加载失败" and a "原因：" line naming the kind of file) the
+/// model keeps the data set loaded before, while `featureRows` and `targetValues` are
+/// emptied.
 LoadResult loadDataFile(Workspace& workspace, const std::string& path);
 
 /// The log line after a load: "数据已成功加载到网格！共N行数据，M个特征".

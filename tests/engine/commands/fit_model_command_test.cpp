@@ -98,9 +98,10 @@ TEST(FitFromStartColumn, AFitWithoutValidSamplesFailsAndKeepsThePredictions) {
     data.predictions = {{7, 7}};
     const FitResult result = fitFromStartColumn(data.workspace, 1);
     EXPECT_EQ(result.outcome, Outcome::FitFailed);
-    ASSERT_EQ(result.log.size(), 6u);
-    EXPECT_EQ(result.log.back(), "拟合失败");
-    EXPECT_EQ(result.reason.rfind("拟合失败：", 0), 0u) << result.reason;
+    ASSERT_EQ(result.log.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(result.log.end() - 2, result.log.end()),
+              (std::vector<std::string>{"拟合失败", "原因：第4个样本第2列的值不是有限数（nan）"}));
+    EXPECT_EQ(result.reason, "拟合失败：第4个样本第2列的值不是有限数（nan）");
     ASSERT_EQ(data.predictions.size(), 1u);
     EXPECT_EQ(data.predictions[0].trueValue, 7);
 }
