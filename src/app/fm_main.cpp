@@ -1,7 +1,14 @@
 #include "app/fm_main.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -17,6 +24,8 @@
 #include "app/anchors.h"
 #include "app/qt_text.h"
 #include "app/app_look.h"
+#include "app/keyboard.h"
+#include "app/path_label.h"
 #include "app/version_info_reader.h"
 #include "engine/commands/fit_model_command.h"
 #include "engine/commands/load_command.h"
@@ -44,6 +53,15 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+
+/// The first local file among dropped items; empty when there is none.
+QString droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) return url.toLocalFile();
+    }
+    return {};
+}
 
 /// 1/1440 inch in pixels at 96 DPI.
 constexpr double kTwip = 96.0 / 1440.0;
@@ -82,6 +100,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     keepAnchors(tsAbout);
     keepAnchors(Chart1);
     connectHandlers();
+    setUpKeyboard(*this);
+    setAcceptDrops(true);
+    showPathElided(*lFileName);
+    setMinimumSize(kMinimumSize);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -104,7 +126,22 @@ void TfrmMain::connectHandlers() {
             [this](QMouseEvent* event) { runCommand(this, [&] { Chart1MouseMove(event); }); });
 }
 
-void TfrmMain::appendLog(const QString& text) { memoResult->appendPlainText(text); }
+void TfrmMain::appendLog(const QString& text) {
+    memoResult->appendPlainText(text);
+    // New lines stay in view even when the user has scrolled up to read older ones.
+    memoResult->verticalScrollBar()->setValue(memoResult->verticalScrollBar()->maximum());
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    openDataFile(path);
+}
 
 void TfrmMain::appendLog(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) appendLog(QString::fromUtf8(line));
@@ -140,7 +177,20 @@ void TfrmMain::btnAboutClick() { pgMain->setCurrentWidget(tsAbout); }
 
 void TfrmMain::btnLoadCSVClick() {
     if (!odMain.execute(this)) return;
+    loadChosenFile();
+}
+
+void TfrmMain::openDataFile(const QString& path) {
+    runCommand(this, [&] {
+        // As if chosen in the open dialog, which then starts from it.
+        odMain.fileName = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+        loadChosenFile();
+    });
+}
+
+void TfrmMain::loadChosenFile() {
     lFileName->setText(odMain.fileName);
+    lFileName->setToolTip(odMain.fileName);
     const LoadResult result = loadDataFile(workspace_, QFile::encodeName(odMain.fileName).toStdString());
     if (!result.ok()) {
         appendLog(result.log);
@@ -170,6 +220,8 @@ bool TfrmMain::fillGrid(const RidgeReg& model) {
         table.sampleCount = samples;
         table.propertyDigits = 10;
         sgData->showTable(std::move(table));
+        sgData->scrollToTop();
+        sgData->horizontalScrollBar()->setValue(0);
         sgData->setCornerText(QStringLiteral("序号"));
         const int lastColumn = static_cast<int>(features) + 1;
         for (int column = 1; column < lastColumn; ++column) sgData->setColWidth(column, 80);

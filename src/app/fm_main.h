@@ -2,6 +2,7 @@
 // The main window: owns the model object, the loaded rows, the fit's prediction pairs,
 // the legacy recipe lists and the four state flags, and handles every button.
 // The controls come from resources/fm_main.ui with the names the handlers use.
+#include <QSize>
 #include <QWidget>
 
 #include <cstdint>
@@ -16,6 +17,8 @@
 #include "legacy/recipe.h"
 #include "ui_fm_main.h"
 
+class QDragEnterEvent;
+class QDropEvent;
 class QMouseEvent;
 class QShowEvent;
 
@@ -26,6 +29,10 @@ class TfrmMain : public QWidget, public Ui::TfrmMain {
 
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
+
+    /// The smallest size at which every control stays usable: the chart pane keeps about
+    /// 265 pixels, the file name keeps its line beside the buttons.
+    static constexpr QSize kMinimumSize{1100, 560};
     ~TfrmMain() override;
 
     // ---- state; the flags change only where the handlers below say so ----
@@ -75,10 +82,18 @@ public:
     /// Loads the help text into RichEdit1; runs each time the window is shown.
     void FormShow();
 
+    /// Loads `path` as "加载.CSV数据" loads the file chosen in its dialog (a file given on
+    /// the command line or dropped on the window); the dialog then starts from it.
+    void openDataFile(const QString& path);
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    /// Loads the file last chosen in odMain.
+    void loadChosenFile();
     /// Design-time settings of the two charts (series, titles); run once by the constructor.
     void setUpCharts();
     /// Shows the loaded data of `model` in sgData and sets the start column selector's

@@ -17,6 +17,9 @@ int main(int argc, char* argv[]) {
         matfit::TfrmMain frmMain;
         QApplication::setWindowIcon(frmMain.windowIcon());
         frmMain.show();
+        // A data file given on the command line (or by a file manager) loads at once.
+        if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)
+            frmMain.openDataFile(arguments.at(1));
         return QApplication::exec();
     } catch (const std::exception& error) {
         matfit::showError(nullptr, QString::fromUtf8(error.what()));

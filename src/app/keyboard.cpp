@@ -1,0 +1,82 @@
+#include "app/keyboard.h"
+
+#include <QKeyEvent>
+#include <QKeySequence>
+
+#include "app/fm_main.h"
+
+namespace matfit {
+namespace {
+
+/// Return or Enter on a button clicks it. Buttons outside a dialog ignore both keys by
+/// default; making them auto-default instead would also change how they are drawn.
+class ReturnClicksButton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                static_cast<QAbstractButton*>(watched)->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+/// Up and Down in the start column's edit step it as the arrows beside it do.
+class ArrowKeysStep : public QObject {
+public:
+    ArrowKeysStep(UpDown* upDown, QObject* parent) : QObject(parent), upDown_(upDown) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                upDown_->step(key == Qt::Key_Up ? 1 : -1);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    UpDown* upDown_;
+};
+
+}  // namespace
+
+void setUpKeyboard(TfrmMain& window) {
+    // The grid and the text panes hand Tab on to the next control.
+    window.sgData->setTabKeyNavigation(false);
+    window.memoResult->setTabChangesFocus(true);
+    window.RichEdit1->setTabChangesFocus(true);
+
+    const struct {
+        QPushButton* button;
+        QKeySequence shortcut;
+    } shortcuts[] = {
+        {window.btnLoadCSV, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {window.btnRidgeClass, QKeySequence(Qt::Key_F5)},
+        {window.btnExportMD, QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {window.btnHelp, QKeySequence(Qt::Key_F1)},
+    };
+    for (const auto& [button, shortcut] : shortcuts) {
+        button->setShortcut(shortcut);
+        button->setToolTip(button->text() + QStringLiteral("（") + shortcut.toString(QKeySequence::NativeText) +
+                           QStringLiteral("）"));
+    }
+
+    auto* returnClicks = new ReturnClicksButton(&window);
+    for (QPushButton* button : {window.btnLoadCSV, window.btnRidgeClass, window.btnDrawScatter, window.btnDrawPareto,
+                                window.btnExportMD, window.btnClearLog, window.btnHelp, window.btnAbout}) {
+        button->installEventFilter(returnClicks);
+    }
+    window.edtFeatureStartCol->installEventFilter(new ArrowKeysStep(window.udFeatureStartCol, &window));
+}
+
+}  // namespace matfit

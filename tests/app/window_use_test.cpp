@@ -1,0 +1,129 @@
+// The window as it is used beyond its buttons: the keyboard, files from outside the
+// open dialog (command line, drag and drop), the grid and log following new content,
+// and the smallest size.
+#include <QApplication>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <QUrl>
+
+#include "app/path_label.h"
+#include "window_fixture.h"
+
+namespace matfit::test {
+namespace {
+
+using WindowUse = WindowTest;
+
+TEST_F(WindowUse, TabLeavesTheGridReturnClicksAButtonAndArrowsStepTheStartColumn) {
+    TfrmMain& w = *form;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    loadFile(writeCsv("glass.csv", kGlassCsv));
+
+    w.sgData->setFocus();
+    w.sgData->setCurrentIndex(w.sgData->model()->index(0, 0));
+    QTest::keyClick(w.sgData, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), w.sgData) << "Tab walks controls, not cells";
+    EXPECT_EQ(w.sgData->currentIndex().column(), 0);
+
+    QTest::keyClick(w.edtFeatureStartCol, Qt::Key_Up);
+    EXPECT_EQ(w.edtFeatureStartCol->text(), QStringLiteral("2"));
+    QTest::keyClick(w.edtFeatureStartCol, Qt::Key_Down);
+    EXPECT_EQ(w.edtFeatureStartCol->text(), QStringLiteral("1"));
+
+    QTest::keyClick(w.btnRidgeClass, Qt::Key_Return);
+    EXPECT_TRUE(w.fitted);
+    QTest::keyClick(w.btnClearLog, Qt::Key_Enter);
+    EXPECT_TRUE(logLines().isEmpty());
+}
+
+TEST_F(WindowUse, ShortcutsRunTheMainCommandsAndTooltipsShowThem) {
+    TfrmMain& w = *form;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const struct {
+        QPushButton* button;
+        const char* keys;
+    } cases[] = {{w.btnLoadCSV, "Ctrl+O"}, {w.btnRidgeClass, "F5"}, {w.btnExportMD, "Ctrl+E"}, {w.btnHelp, "F1"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.button->shortcut(), QKeySequence(QString::fromLatin1(c.keys)));
+        EXPECT_TRUE(c.button->toolTip().contains(QString::fromLatin1(c.keys))) << c.button->toolTip().toStdString();
+    }
+    // A shortcut presses its button visibly, so the click follows a moment later.
+    w.edtFeatureStartCol->setFocus();
+    QTest::keyClick(w.edtFeatureStartCol, Qt::Key_F1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.pgMain->currentWidget() == w.tsHelp; }));
+    QTest::keyClick(w.edtFeatureStartCol, Qt::Key_F5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !logLines().isEmpty(); }));
+    EXPECT_EQ(logLines(), QStringList{"请加载待拟合的.csv格式文件，最后一列为待拟合的目标量!"});
+}
+
+TEST_F(WindowUse, AFileFromOutsideTheDialogLoadsLikeAChosenOne) {
+    TfrmMain& w = *form;
+    const QString path = writeCsv("glass.csv", kGlassCsv);
+    w.openDataFile(path);
+    EXPECT_TRUE(w.dataLoaded);
+    EXPECT_EQ(w.loadedFileName, path);
+    EXPECT_EQ(w.odMain.fileName, path) << "the open dialog starts from it";
+    EXPECT_EQ(w.lFileName->toolTip(), path);
+
+    const QString other = writeCsv("other.csv", QStringLiteral("a,p\n1,2\n2,3\n3,5\n"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(other)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &drop);
+    EXPECT_EQ(w.loadedFileName, other);
+    EXPECT_EQ(logLines().constLast(), QStringLiteral("数据已成功加载到网格！共3行数据，1个特征"));
+
+    QMimeData text;
+    text.setText(QStringLiteral("not a file"));
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(WindowUse, ANewLoadShowsTheGridFromItsTopAndTheLogFollowsNewLines) {
+    TfrmMain& w = *form;
+    w.show();
+    loadFile(QStringLiteral(MATFIT_EXAMPLE_CSV));
+    w.sgData->scrollToBottom();
+    ASSERT_GT(w.sgData->verticalScrollBar()->value(), 0);
+    loadFile(writeCsv("glass.csv", kGlassCsv));
+    EXPECT_EQ(w.sgData->verticalScrollBar()->value(), 0);
+
+    for (int i = 0; i < 200; ++i) w.appendLog(QString::number(i));
+    QScrollBar* log = w.memoResult->verticalScrollBar();
+    log->setValue(0);  // the user scrolls up to read
+    w.appendLog(QStringLiteral("new"));
+    EXPECT_EQ(log->value(), log->maximum());
+}
+
+TEST_F(WindowUse, AtItsSmallestSizeEveryControlStaysUsable) {
+    TfrmMain& w = *form;
+    EXPECT_EQ(w.minimumSize(), TfrmMain::kMinimumSize);
+    w.show();
+    w.resize(100, 100);
+    ASSERT_EQ(w.size(), TfrmMain::kMinimumSize);
+    EXPECT_GE(w.pgMain->width(), 250);
+    EXPECT_GE(w.sgData->height(), 300);
+    EXPECT_LT(w.lFileName->geometry().right(), w.btnLoadCSV->geometry().left());
+    for (QPushButton* button : {w.btnLoadCSV, w.btnAbout}) EXPECT_TRUE(w.rect().contains(button->geometry()));
+
+    // A path too long for its label keeps the file name in view.
+    const QString path = QStringLiteral("/home/engineer/") + QString(200, QLatin1Char('x')) + QStringLiteral("/配方 数据.csv");
+    w.lFileName->setText(path);
+    const QString shown = shownPath(*w.lFileName);
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("配方 数据.csv"))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("/home/"))) << shown.toStdString();
+    EXPECT_LE(w.lFileName->fontMetrics().horizontalAdvance(shown), w.lFileName->contentsRect().width());
+    EXPECT_EQ(w.lFileName->text(), path);
+}
+
+}  // namespace
+}  // namespace matfit::test
