@@ -2,6 +2,9 @@
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QList>
+
+#include <utility>
 
 #include "app/fm_main.h"
 
@@ -48,6 +51,27 @@ private:
     UpDown* upDown_;
 };
 
+/// A line edit claims some keys for itself before shortcuts see them (Ctrl+E moves to
+/// the end of the line); the window's command shortcuts win over that.
+class CommandShortcutsFirst : public QObject {
+public:
+    CommandShortcutsFirst(QList<QKeySequence> shortcuts, QObject* parent)
+        : QObject(parent), shortcuts_(std::move(shortcuts)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride &&
+            shortcuts_.contains(QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()))) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QList<QKeySequence> shortcuts_;
+};
+
 }  // namespace
 
 void setUpKeyboard(TfrmMain& window) {
@@ -65,11 +89,16 @@ void setUpKeyboard(TfrmMain& window) {
         {window.btnExportMD, QKeySequence(Qt::CTRL | Qt::Key_E)},
         {window.btnHelp, QKeySequence(Qt::Key_F1)},
     };
+    QList<QKeySequence> commandKeys;
     for (const auto& [button, shortcut] : shortcuts) {
         button->setShortcut(shortcut);
         button->setToolTip(button->text() + QStringLiteral("（") + shortcut.toString(QKeySequence::NativeText) +
                            QStringLiteral("）"));
+        commandKeys << shortcut;
     }
+    auto* shortcutsFirst = new CommandShortcutsFirst(commandKeys, &window);
+    window.edtFeatureStartCol->installEventFilter(shortcutsFirst);
+    window.edtTargetProperty->installEventFilter(shortcutsFirst);
 
     auto* returnClicks = new ReturnClicksButton(&window);
     for (QPushButton* button : {window.btnLoadCSV, window.btnRidgeClass, window.btnDrawScatter, window.btnDrawPareto,

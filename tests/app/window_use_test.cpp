@@ -59,6 +59,10 @@ TEST_F(WindowUse, ShortcutsRunTheMainCommandsAndTooltipsShowThem) {
     QTest::keyClick(w.edtFeatureStartCol, Qt::Key_F5);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !logLines().isEmpty(); }));
     EXPECT_EQ(logLines(), QStringList{"请加载待拟合的.csv格式文件，最后一列为待拟合的目标量!"});
+    // Ctrl+E also means "end of line" to an edit: the command wins.
+    QTest::keyClick(w.edtFeatureStartCol, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logLines().size() == 2; }));
+    EXPECT_EQ(logLines().constLast(), QStringLiteral("请先拟合!"));
 }
 
 TEST_F(WindowUse, AFileFromOutsideTheDialogLoadsLikeAChosenOne) {
