@@ -6,26 +6,25 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeData>
-#include <QScrollBar>
-#include <QUrl>
 #include <QGuiApplication>
-#include <QKeyEvent>
+#include <QMimeData>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+#include <QUrl>
 
 #include <stdexcept>
 #include <utility>
 
 #include "app/about_text.h"
 #include "app/anchors.h"
-#include "app/qt_text.h"
 #include "app/app_look.h"
 #include "app/keyboard.h"
 #include "app/path_label.h"
+#include "app/qt_text.h"
 #include "app/version_info_reader.h"
 #include "engine/commands/fit_model_command.h"
 #include "engine/commands/load_command.h"
@@ -35,24 +34,6 @@ namespace matfit {
 namespace {
 
 const char* const kHelpResource = ":/help/help.html";
-
-/// Pages change only through the commands: the page control's own keyboard
-/// shortcuts (Ctrl+Tab, Ctrl+PgUp/PgDn) are swallowed.
-class PageKeyBlocker : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const bool pageKey = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-                                 key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
-            if (pageKey && key->modifiers().testFlag(Qt::ControlModifier)) return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 /// The first local file among dropped items; empty when there is none.
 QString droppedFile(const QMimeData* data) {
@@ -91,7 +72,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     udFeatureStartCol->setAssociate(edtFeatureStartCol);
 
     pgMain->tabBar()->hide();
-    pgMain->installEventFilter(new PageKeyBlocker(pgMain));
     pgMain->setCurrentWidget(tsAbout);
 
     lAbout->setText(aboutText(VersionInfoReader()));

@@ -11,6 +11,24 @@
 namespace matfit {
 namespace {
 
+/// Pages change only through the commands: the page control's own keyboard
+/// shortcuts (Ctrl+Tab, Ctrl+PgUp/PgDn) are swallowed.
+class PageKeyBlocker : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool pageKey = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+                                 key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
+            if (pageKey && key->modifiers().testFlag(Qt::ControlModifier)) return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 /// Return or Enter on a button clicks it. Buttons outside a dialog ignore both keys by
 /// default; making them auto-default instead would also change how they are drawn.
 class ReturnClicksButton : public QObject {
@@ -75,6 +93,7 @@ private:
 }  // namespace
 
 void setUpKeyboard(TfrmMain& window) {
+    window.pgMain->installEventFilter(new PageKeyBlocker(window.pgMain));
     // The grid and the text panes hand Tab on to the next control.
     window.sgData->setTabKeyNavigation(false);
     window.memoResult->setTabChangesFocus(true);
