@@ -1,5 +1,6 @@
 // The set-up around the QApplication: Qt's own texts in Chinese (the test main installs
-// them as the program does), UTF-8 diagnostics and the private runtime folder.
+// them as the program does), the Chinese box captions, UTF-8 diagnostics and the
+// private runtime folder.
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -21,6 +23,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/dialog_seams.h"
 #include "app/qt_setup.h"
 #include "engine/diagnostics.h"
 #include "support/gbk_text.h"
@@ -75,6 +78,24 @@ TEST(QtChinese, EditContextMenusSpeakChinese) {
         ASSERT_FALSE(texts.isEmpty());
         for (const QString& text : texts) EXPECT_TRUE(hasChinese(text)) << text.toStdString();
     }
+}
+
+QStringList captionAndButtons(const QMessageBox& box) {
+    QStringList seen{box.windowTitle()};
+    for (const QAbstractButton* button : box.buttons()) seen << button->text();
+    return seen;
+}
+
+TEST(DialogSeams, RealBoxesHaveChineseCaptionsAndButtons) {
+    const auto message = makeQtBox(nullptr, BoxKind::Message, QStringLiteral("模型已保存"));
+    EXPECT_EQ(captionAndButtons(*message),
+              QStringList({QStringLiteral("材料数据模型拟合工具"), QStringLiteral("确定")}));
+    EXPECT_EQ(message->icon(), QMessageBox::Information);
+    EXPECT_EQ(message->text(), QStringLiteral("模型已保存"));
+    const auto error = makeQtBox(nullptr, BoxKind::Error, QString());
+    EXPECT_EQ(captionAndButtons(*error),
+              QStringList({QStringLiteral("材料数据模型拟合工具 - 错误"), QStringLiteral("确定")}));
+    EXPECT_EQ(error->icon(), QMessageBox::Critical);
 }
 
 TEST(Utf8Diagnostics, ColumnNamesFromGbkFilesReachStandardOutputAsUtf8) {
