@@ -5,7 +5,7 @@ MATFIT_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libqcustomplot-dev
   libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
-  fonts-wqy-microhei
+  fonts-wqy-microhei qt6-translations-l10n
 )
 
 matfit_install_missing() {

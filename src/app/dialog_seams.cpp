@@ -1,6 +1,5 @@
 #include "app/dialog_seams.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -25,11 +24,11 @@ QString chooseWithQtDialog(QWidget* parent, const OpenDialog& dialog) {
 }
 
 void informWithQtBox(QWidget* parent, const QString& text) {
-    QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
+    makeQtBox(parent, BoxKind::Message, text)->exec();
 }
 
 void warnWithQtBox(QWidget* parent, const QString& text) {
-    QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
+    makeQtBox(parent, BoxKind::Error, text)->exec();
 }
 
 OpenFileChooser& installedChooser() {
@@ -85,6 +84,15 @@ void runCommand(QWidget* parent, const std::function<void()>& command) {
     } catch (...) {
         showError(parent, QString());
     }
+}
+
+std::unique_ptr<QMessageBox> makeQtBox(QWidget* parent, BoxKind kind, const QString& text) {
+    // The boxes carry the window's own caption rather than the executable's name.
+    const bool error = kind == BoxKind::Error;
+    return std::make_unique<QMessageBox>(
+        error ? QMessageBox::Critical : QMessageBox::Information,
+        error ? QStringLiteral("材料数据模型拟合工具 - 错误") : QStringLiteral("材料数据模型拟合工具"), text,
+        QMessageBox::Ok, parent);
 }
 
 QString qtFileFilter(const QString& filter) {

@@ -5,7 +5,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace matfit {
@@ -37,6 +39,11 @@ MessageShower setErrorShower(MessageShower shower);
 void showMessage(QWidget* parent, const QString& text);
 /// Error box for an exception that escaped a command; an empty text is allowed.
 void showError(QWidget* parent, const QString& text);
+
+enum class BoxKind { Message, Error };
+/// The Qt box that showMessage (information) or showError shows when no replacement
+/// is installed, built but not yet shown: Chinese caption, icon, an OK button.
+std::unique_ptr<QMessageBox> makeQtBox(QWidget* parent, BoxKind kind, const QString& text);
 
 /// Runs a command handler. Qt cannot carry an exception through its event loop, so an
 /// exception escaping `command` is shown with showError (its what() read as UTF-8)

@@ -7,11 +7,14 @@
 #include "app/app_look.h"
 #include "app/fm_main.h"
 #include "app/dialog_seams.h"
+#include "app/qt_setup.h"
 #include "engine/platform/large_pages.h"
 
 int main(int argc, char* argv[]) {
     matfit::useLargePagesForHeap();  // before Qt starts any thread
+    matfit::prepareWindowProgram();
     QApplication application(argc, argv);
+    matfit::installQtChinese();
     try {
         QApplication::setFont(matfit::windowFont());
         matfit::TfrmMain frmMain;

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <QApplication>
 
+#include "app/qt_setup.h"
 #include "cli/cli_run.h"
 #include "engine/commands/start_column.h"
 #include "engine/platform/large_pages.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     if (!options.plots) return runCli(options, std::cout, std::cerr);
     // The charts are widgets drawn without being shown: no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    matfit::usePrivateRuntimeDir();
     QApplication application(argc, argv);
     return runCli(options, std::cout, std::cerr);
 }

@@ -1,8 +1,11 @@
-// Test entry for the window tests: one QApplication for the whole run, and every Qt
-// warning turned into a test failure (the item model tester reports through them).
+// Test entry for the window tests: one QApplication for the whole run, set up as the
+// program sets up its own (runtime folder, Qt's Chinese texts), and every Qt warning
+// turned into a test failure (the item model tester reports through them).
 #include <QApplication>
 
 #include <gtest/gtest.h>
+
+#include "app/qt_setup.h"
 
 namespace {
 
@@ -16,7 +19,9 @@ void failOnWarnings(QtMsgType type, const QMessageLogContext&, const QString& me
 int main(int argc, char** argv) {
     // Test discovery runs the binary at build time, outside the ctest environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    matfit::usePrivateRuntimeDir();
     QApplication app(argc, argv);
+    matfit::installQtChinese();
     ::testing::InitGoogleTest(&argc, argv);
     qInstallMessageHandler(failOnWarnings);
     return RUN_ALL_TESTS();
