@@ -196,6 +196,28 @@ TEST_F(ChartCommands, ChartsOfferToSaveThemselvesAsImages) {
     EXPECT_EQ(form->chtPareto->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
+TEST_F(ChartCommands, ResidualChartLabelsFollowTheWindowsWidth) {
+    TfrmMain& w = *form;
+    loadAndFit();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.btnDrawPareto->click();
+    const auto writtenLabels = [&w] {
+        QCoreApplication::processEvents();  // the resize reaches the chart and its queued replot runs
+        w.chtPareto->replot();
+        qsizetype written = 0;
+        for (const QString& label : w.chtPareto->xAxis->tickVectorLabels()) written += !label.isEmpty();
+        return written;
+    };
+    const QSize designed = w.size();
+    const qsizetype atDefault = writtenLabels();
+    w.resize(designed.width() + 900, designed.height());
+    EXPECT_EQ(writtenLabels(), 15) << "a wide chart writes every bin's label";
+    w.resize(designed);
+    EXPECT_EQ(writtenLabels(), atDefault) << "and thins them again when narrowed";
+    EXPECT_LT(atDefault, 15);
+}
+
 class CursorReadOut : public ChartCommands {
 protected:
     void SetUp() override {
