@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <exception>
 
 #include "app/charts/chart_image.h"
+#include "app/charts/chart_layout.h"
 #include "app/charts/cursor_readout.h"
 #include "app/charts/residual_chart.h"
 #include "app/charts/scatter_chart.h"
@@ -17,10 +19,10 @@
 namespace matfit {
 
 void TfrmMain::setUpCharts() {
-    // lHint and lXY lie over the bottom edge of Chart1; keep the plot and its legend clear of them.
-    QCPLayoutGrid* layout = Chart1->plotLayout();
-    layout->setAutoMargins(QCP::msNone);
-    layout->setMargins(QMargins(0, 0, 0, lHint->height() + 4));
+    // lHint and lXY lie over the bottom edge of Chart1, one line each; keep the plot and
+    // its legend clear of them. Their geometry is still the form's design here.
+    const int designHeight = Chart1->property("designSize").toSize().height();
+    keepBottomRoomForWidgets(*Chart1, designHeight - std::min(lHint->y(), lXY->y()) + 2);
     installSaveImageMenu(*Chart1);
     installSaveImageMenu(*chtPareto);
 }

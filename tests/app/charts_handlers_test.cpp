@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 #include "app/charts/chart_text.h"
@@ -248,6 +250,36 @@ TEST_F(CursorReadOut, OverAPointShowsThePointersValues) {
                              ", 预测值:" + chartNumberText(chart.yAxis->pixelToCoord(pos.y()), chart.locale());
     EXPECT_EQ(form->lXY->text(), expected);
     EXPECT_TRUE(errorBoxes.isEmpty());
+}
+
+/// Where a label draws its one line of text, by its alignment.
+QRect textRect(const QLabel& label) {
+    const int width = label.fontMetrics().horizontalAdvance(label.text());
+    const QRect box = label.geometry();
+    return label.alignment() & Qt::AlignRight ? QRect(box.right() - width + 1, box.top(), width, box.height())
+                                              : QRect(box.left(), box.top(), width, box.height());
+}
+
+TEST_F(CursorReadOut, HintAndReadOutStayReadableTogetherAsTheWindowIsResized) {
+    TfrmMain& w = *form;
+    moveMouseTo(pixelOf(w.predictions[2]) + QPointF(1, 0));
+    ASSERT_FALSE(w.lXY->text().isEmpty());
+    ASSERT_FALSE(w.lHint->text().isEmpty());
+
+    const QSize designed = w.size();
+    for (const int grow : {0, -50, 400}) {  // the default size, a narrower and a wider chart
+        w.resize(designed.width() + grow, designed.height());
+        QCoreApplication::processEvents();
+        w.Chart1->replot();
+        const std::string where = "chart width " + std::to_string(w.Chart1->width());
+        const QRect hint = textRect(*w.lHint), readOut = textRect(*w.lXY);
+        EXPECT_FALSE(hint.intersects(readOut)) << where;
+        EXPECT_TRUE(w.Chart1->rect().contains(hint)) << where << ": the hint shows whole";
+        EXPECT_TRUE(w.Chart1->rect().contains(readOut)) << where << ": the read-out shows whole";
+        // The plot and its legend end above both labels.
+        const int labelsTop = std::min(w.lHint->y(), w.lXY->y());
+        EXPECT_LE(w.Chart1->legend->outerRect().bottom(), labelsTop) << where;
+    }
 }
 
 TEST_F(CursorReadOut, OverEmptyPlotAreaChangesNothing) {

@@ -18,6 +18,8 @@
 namespace matfit {
 namespace {
 
+const char* const kImageCaptionProperty = "matfitImageCaption";
+
 QString askImagePath(QWidget* parent) {
     const QString png = QStringLiteral("PNG 图片 (*.png)");
     const QString pdf = QStringLiteral("PDF 文件 (*.pdf)");
@@ -69,15 +71,45 @@ QByteArray pdfBytes(QCustomPlot& chart, QSize size) {
 
 }  // namespace
 
-bool saveChartImage(QCustomPlot& chart, const QString& path, QSize size) {
+void setImageCaption(QCustomPlot& chart, const QString& caption) { chart.setProperty(kImageCaptionProperty, caption); }
+
+QString imageCaption(const QCustomPlot& chart) { return chart.property(kImageCaptionProperty).toString(); }
+
+void withImageLayout(QCustomPlot& chart, const std::function<void()>& render) {
     QCPLayer* crosshair = chart.layer(kCrosshairLayer);
     const bool crosshairVisible = crosshair && crosshair->visible();
     if (crosshair) crosshair->setVisible(false);
 
-    const QByteArray bytes = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? pdfBytes(chart, size)
-                                                                                          : pngBytes(chart, size);
+    QCPLayoutGrid& grid = *chart.plotLayout();
+    const QMargins roomForWidgets = grid.margins();
+    grid.setMargins(QMargins());
 
+    // A hidden layout element still takes its room, so the caption row exists only here.
+    QCPTextElement* caption = nullptr;
+    if (const QString text = imageCaption(chart); !text.isEmpty()) {
+        caption = new QCPTextElement(&chart, text);
+        const int row = grid.rowCount();
+        grid.insertRow(row);
+        grid.addElement(row, 0, caption);
+        grid.setRowStretchFactor(row, 0.001);  // as high as its text, no more
+    }
+
+    render();
+
+    if (caption) {
+        grid.take(caption);
+        delete caption;
+        grid.simplify();  // drops the row that held it
+    }
+    grid.setMargins(roomForWidgets);
     if (crosshair) crosshair->setVisible(crosshairVisible);
+}
+
+bool saveChartImage(QCustomPlot& chart, const QString& path, QSize size) {
+    QByteArray bytes;
+    withImageLayout(chart, [&] {
+        bytes = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? pdfBytes(chart, size) : pngBytes(chart, size);
+    });
     // Rendering at another size left the layout at that size; lay it out for the widget
     // again, or hit tests would use the image's geometry.
     chart.replot();

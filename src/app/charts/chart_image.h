@@ -11,8 +11,20 @@ namespace matfit {
 
 inline constexpr QSize kChartImageSize{1200, 900};
 
+/// Text that images of `chart` show in a row of their own under everything else: what
+/// the window shows about the chart in widgets laid over it, which images leave out.
+/// Empty (the default): no such row.
+void setImageCaption(QCustomPlot& chart, const QString& caption);
+QString imageCaption(const QCustomPlot& chart);
+
+/// Runs `render` with `chart` laid out as its images show it: the image caption under
+/// everything else, no room kept for widgets over the chart (see
+/// keepBottomRoomForWidgets), no cursor crosshair. Everything is as before afterwards,
+/// except the layout, which the next replot lays out for the widget again.
+void withImageLayout(QCustomPlot& chart, const std::function<void()>& render);
+
 /// Renders `chart` at `size` into `path`: PDF when the name ends in ".pdf" (any case),
-/// PNG otherwise, leaving out the cursor crosshair. Works on a plot that was never
+/// PNG otherwise, laid out as withImageLayout says. Works on a plot that was never
 /// shown. The image is rendered in memory and replaces the file only when complete:
 /// false, with any older file at `path` unchanged, when it could not be written.
 bool saveChartImage(QCustomPlot& chart, const QString& path, QSize size = kChartImageSize);
