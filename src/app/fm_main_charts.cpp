@@ -2,6 +2,7 @@
 // model export and the cursor read-out on the scatter chart. The drawing itself lives
 // in app/charts; these handlers only check and set the window's flags around it.
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -23,8 +24,16 @@ void TfrmMain::setUpCharts() {
     // its legend clear of them. Their geometry is still the form's design here.
     const int designHeight = Chart1->property("designSize").toSize().height();
     keepBottomRoomForWidgets(*Chart1, designHeight - std::min(lHint->y(), lXY->y()) + 2);
-    installSaveImageMenu(*Chart1);
-    installSaveImageMenu(*chtPareto);
+
+    // Images are offered beside the data file, named after it as the exported model is.
+    const auto besideData = [this](const QString& chartName) -> SuggestedPathFn {
+        return [this, chartName] {
+            return loadedFileName.isEmpty() ? QString()
+                                            : QFileInfo(loadedFileName).absoluteFilePath() + '_' + chartName + ".png";
+        };
+    };
+    installSaveImageMenu(*Chart1, besideData(QStringLiteral("散点图")));
+    installSaveImageMenu(*chtPareto, besideData(QStringLiteral("残差分布图")));
 }
 
 void TfrmMain::btnDrawScatterClick() {

@@ -1,6 +1,7 @@
 // "散点图", "残差图", "导出模型" and the cursor read-out on the scatter chart.
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -8,6 +9,7 @@
 
 #include <stdexcept>
 
+#include "app/charts/chart_image.h"
 #include "app/charts/chart_text.h"
 #include "window_fixture.h"
 
@@ -196,6 +198,45 @@ TEST_F(ChartCommands, AnUnwritableModelFileStillGetsTheResidualFileWritten) {
 TEST_F(ChartCommands, ChartsOfferToSaveThemselvesAsImages) {
     EXPECT_EQ(form->Chart1->contextMenuPolicy(), Qt::CustomContextMenu);
     EXPECT_EQ(form->chtPareto->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+/// The offscreen platform cannot raise a popup menu or let it grab the keyboard, and
+/// says so in warnings, which the window tests otherwise count as failures.
+class PopupWarningsMuted {
+public:
+    PopupWarningsMuted() { previous = qInstallMessageHandler(filter); }
+    ~PopupWarningsMuted() { qInstallMessageHandler(previous); }
+
+private:
+    static void filter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
+        if (previous) previous(type, context, message);
+    }
+    static inline QtMessageHandler previous = nullptr;
+};
+
+TEST_F(ChartCommands, TheSaveDialogStartsBesideTheDataFileNamedAfterIt) {
+    const PopupWarningsMuted muted;
+    QStringList asked;
+    const ImageMenuSeams earlier = setDefaultImageMenuSeams({[&asked](QWidget*, const QString& suggested) {
+                                                                 asked << suggested;
+                                                                 return QString();  // cancelled
+                                                             },
+                                                             {}});
+    const auto askBoth = [this] {
+        for (QCustomPlot* chart : {form->Chart1, form->chtPareto}) {
+            emit chart->customContextMenuRequested(QPoint(10, 10));
+            QMenu* menu = chart->findChild<QMenu*>();
+            ASSERT_NE(menu, nullptr);
+            menu->actions().value(0)->trigger();
+            delete menu;
+        }
+    };
+    askBoth();  // nothing loaded yet: the dialog's own choice
+    const QString path = loadAndFit();
+    askBoth();
+    setDefaultImageMenuSeams(earlier);
+    EXPECT_EQ(asked, (QStringList{QString(), QString(), path + "_散点图.png", path + "_残差分布图.png"}));
 }
 
 TEST_F(ChartCommands, ResidualChartLabelsFollowTheWindowsWidth) {

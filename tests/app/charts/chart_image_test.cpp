@@ -59,8 +59,9 @@ TEST_F(ChartImage, RightClickMenuSavesThroughTheAskedPathAndReportsFailures) {
     plotScatterChart(*chart, {{1, 2}, {2, 3}}, "", {});
     QString answer;
     QStringList errors;
-    installSaveImageMenu(*chart, {[&answer](QWidget*) { return answer; },
-                                  [&errors](QWidget*, const QString& text) { errors << text; }});
+    installSaveImageMenu(*chart, {},
+                         {[&answer](QWidget*, const QString&) { return answer; },
+                          [&errors](QWidget*, const QString& text) { errors << text; }});
 
     const auto triggerSave = [&chart] {
         emit chart->customContextMenuRequested(QPoint(20, 20));
@@ -85,6 +86,48 @@ TEST_F(ChartImage, RightClickMenuSavesThroughTheAskedPathAndReportsFailures) {
     answer.clear();  // cancelled: nothing happens
     triggerSave();
     EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(ChartImage, TheMenuStartsTheDialogAtTheSuggestedPathOfTheMoment) {
+    auto chart = makePlot();
+    QString suggestion;
+    QStringList asked;
+    installSaveImageMenu(*chart, [&suggestion] { return suggestion; },
+                         {[&asked](QWidget*, const QString& suggested) {
+                              asked << suggested;
+                              return QString();
+                          },
+                          {}});
+    for (const QString& path : {QString(), folder() + "/a.csv_散点图.png", folder() + "/b.csv_散点图.png"}) {
+        suggestion = path;
+        emit chart->customContextMenuRequested(QPoint(20, 20));
+        QMenu* menu = chart->findChild<QMenu*>();
+        ASSERT_NE(menu, nullptr);
+        menu->actions().value(0)->trigger();
+        delete menu;
+    }
+    EXPECT_EQ(asked, (QStringList{QString(), folder() + "/a.csv_散点图.png", folder() + "/b.csv_散点图.png"}));
+}
+
+TEST_F(ChartImage, DefaultSeamsAnswerMenusThatBroughtNoneOfTheirOwn) {
+    auto chart = makePlot();
+    plotScatterChart(*chart, {{1, 2}, {2, 3}}, "", {});
+    installSaveImageMenu(*chart, [] { return QStringLiteral("/data/x.csv_散点图.png"); });
+    QStringList asked, errors;
+    const ImageMenuSeams earlier = setDefaultImageMenuSeams(
+        {[&](QWidget*, const QString& suggested) {
+             asked << suggested;
+             return pathOf("no-such-folder/x.png");
+         },
+         [&errors](QWidget*, const QString& text) { errors << text; }});
+    emit chart->customContextMenuRequested(QPoint(20, 20));
+    QMenu* menu = chart->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    menu->actions().value(0)->trigger();
+    delete menu;
+    setDefaultImageMenuSeams(earlier);
+    EXPECT_EQ(asked, QStringList{"/data/x.csv_散点图.png"});
+    EXPECT_EQ(errors, QStringList{"图片保存失败:" + pathOf("no-such-folder/x.png")});
 }
 
 TEST_F(ChartImage, ScatterImagesCarryTheFittedLineUnderThePlotInPlaceOfTheWindowsLabels) {
