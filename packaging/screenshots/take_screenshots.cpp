@@ -1,28 +1,66 @@
 // Saves the README's pictures of the main window: the example data loaded and fitted,
-// once with the scatter chart and once with the residual distribution chart showing.
+// with the scatter chart (once as drawn, once with the pointer over a point) and with the
+// residual distribution chart; then a generated data set of 100 000 rows fitted, with its
+// residual distribution chart.
 // The window is the program's own; only its dialogs are answered here, through the seams.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "app/app_look.h"
 #include "app/dialog_seams.h"
 #include "app/fm_main.h"
+#include "dataset.h"
 
 namespace {
 
-/// Clicks `button`, lets the window repaint, and saves the whole window as `path`.
-bool clickAndGrab(matfit::TfrmMain& window, QPushButton& button, const QString& path) {
-    button.click();
+constexpr std::size_t kLargeRows = 100000;
+constexpr std::size_t kLargeFeatures = 12;
+
+/// Lets the window repaint and saves the whole window as `path`.
+bool grab(matfit::TfrmMain& window, const QString& path) {
     QApplication::processEvents();
     // Quality 0 is the strongest compression: the pictures are committed.
     if (window.grab().save(path, "PNG", 0)) return true;
     std::cerr << "matfit_screenshots: cannot write " << QFile::encodeName(path).constData() << '\n';
     return false;
+}
+
+bool clickAndGrab(matfit::TfrmMain& window, QPushButton& button, const QString& path) {
+    button.click();
+    return grab(window, path);
+}
+
+/// Moves the pointer over the middle one of the scatter chart's points, as a user would:
+/// the window draws the crosshair and writes the read-out next to the fitted line's hint.
+void pointAtMiddlePoint(matfit::TfrmMain& window) {
+    QCustomPlot& chart = *window.Chart1;
+    chart.replot();  // the page's layout has given the chart its size
+    const matfit::PredictionPair& p = window.predictions[window.predictions.size() / 2];
+    const QPointF pos(chart.xAxis->coordToPixel(p.trueValue) + 1, chart.yAxis->coordToPixel(p.predictedValue));
+    QMouseEvent move(QEvent::MouseMove, pos, chart.mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&chart, &move);
+}
+
+/// A new window with `dataFile` loaded and fitted; null, with the reason on standard
+/// error, when the fit did not complete.
+std::unique_ptr<matfit::TfrmMain> fittedWindow(const QString& dataFile) {
+    matfit::setOpenFileChooser([dataFile](QWidget*, const matfit::OpenDialog&) { return dataFile; });
+    auto window = std::make_unique<matfit::TfrmMain>();
+    window->show();
+    QApplication::processEvents();
+    window->btnLoadCSV->click();
+    window->btnRidgeClass->click();
+    if (window->fitted) return window;
+    std::cerr << "matfit_screenshots: the fit of " << QFile::encodeName(dataFile).constData() << " did not complete\n";
+    return nullptr;
 }
 
 }  // namespace
@@ -36,25 +74,39 @@ int main(int argc, char* argv[]) {
     // The file name is shown in the window as given, so a relative name keeps the pictures
     // free of the folder they were taken in.
     const QString dataFile = QFile::decodeName(argv[1]);
-    const QDir outDir(QFile::decodeName(argv[2]));
+    const QDir outDir(QDir(QFile::decodeName(argv[2])).absolutePath());
 
     QApplication::setFont(matfit::windowFont());
-    matfit::setOpenFileChooser([&dataFile](QWidget*, const matfit::OpenDialog&) { return dataFile; });
     // A modal box would stop the run; what it would say goes to standard error instead.
     const auto report = [](QWidget*, const QString& text) { std::cerr << text.toStdString() << '\n'; };
     matfit::setMessageShower(report);
     matfit::setErrorShower(report);
 
-    matfit::TfrmMain window;
-    window.show();
-    QApplication::processEvents();
-    window.btnLoadCSV->click();
-    window.btnRidgeClass->click();
-    if (!window.fitted) {
-        std::cerr << "matfit_screenshots: the fit of " << argv[1] << " did not complete\n";
+    const auto example = fittedWindow(dataFile);
+    if (!example) return EXIT_FAILURE;
+    matfit::TfrmMain& window = *example;
+    bool saved = clickAndGrab(window, *window.btnDrawScatter, outDir.filePath(QStringLiteral("window-scatter.png")));
+    pointAtMiddlePoint(window);
+    saved = saved && grab(window, outDir.filePath(QStringLiteral("window-scatter-cursor.png"))) &&
+            clickAndGrab(window, *window.btnDrawPareto, outDir.filePath(QStringLiteral("window-residuals.png")));
+    if (!saved) return EXIT_FAILURE;
+
+    // The large data set is made here, in a folder that goes away afterwards, and loaded
+    // from there by its bare name.
+    const QTemporaryDir scratch;
+    const QString largeName = QStringLiteral("synthetic_100000.csv");
+    QFile large(QDir(scratch.path()).filePath(largeName));
+    const std::string csv = matfit::bench::makeDatasetCsv(kLargeRows, kLargeFeatures);
+    if (!scratch.isValid() || !large.open(QIODevice::WriteOnly) ||
+        large.write(csv.data(), static_cast<qint64>(csv.size())) != static_cast<qint64>(csv.size())) {
+        std::cerr << "matfit_screenshots: cannot write the generated data set\n";
         return EXIT_FAILURE;
     }
-    const bool saved = clickAndGrab(window, *window.btnDrawScatter, outDir.filePath(QStringLiteral("window-scatter.png"))) &&
-                       clickAndGrab(window, *window.btnDrawPareto, outDir.filePath(QStringLiteral("window-residuals.png")));
-    return saved ? EXIT_SUCCESS : EXIT_FAILURE;
+    large.close();
+    QDir::setCurrent(scratch.path());
+    const auto largeFit = fittedWindow(largeName);
+    if (!largeFit) return EXIT_FAILURE;
+    return clickAndGrab(*largeFit, *largeFit->btnDrawPareto, outDir.filePath(QStringLiteral("window-residuals-100000.png")))
+               ? EXIT_SUCCESS
+               : EXIT_FAILURE;
 }

@@ -2,11 +2,14 @@
 // model export and the cursor read-out on the scatter chart. The drawing itself lives
 // in app/charts; these handlers only check and set the window's flags around it.
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <exception>
 
 #include "app/charts/chart_image.h"
+#include "app/charts/chart_layout.h"
 #include "app/charts/cursor_readout.h"
 #include "app/charts/residual_chart.h"
 #include "app/charts/scatter_chart.h"
@@ -17,12 +20,20 @@
 namespace matfit {
 
 void TfrmMain::setUpCharts() {
-    // lHint and lXY lie over the bottom edge of Chart1; keep the plot and its legend clear of them.
-    QCPLayoutGrid* layout = Chart1->plotLayout();
-    layout->setAutoMargins(QCP::msNone);
-    layout->setMargins(QMargins(0, 0, 0, lHint->height() + 4));
-    installSaveImageMenu(*Chart1);
-    installSaveImageMenu(*chtPareto);
+    // lHint and lXY lie over the bottom edge of Chart1, one line each; keep the plot and
+    // its legend clear of them. Their geometry is still the form's design here.
+    const int designHeight = Chart1->property("designSize").toSize().height();
+    keepBottomRoomForWidgets(*Chart1, designHeight - std::min(lHint->y(), lXY->y()) + 2);
+
+    // Images are offered beside the data file, named after it as the exported model is.
+    const auto besideData = [this](const QString& chartName) -> SuggestedPathFn {
+        return [this, chartName] {
+            return loadedFileName.isEmpty() ? QString()
+                                            : QFileInfo(loadedFileName).absoluteFilePath() + '_' + chartName + ".png";
+        };
+    };
+    installSaveImageMenu(*Chart1, besideData(QStringLiteral("散点图")));
+    installSaveImageMenu(*chtPareto, besideData(QStringLiteral("残差分布图")));
 }
 
 void TfrmMain::btnDrawScatterClick() {

@@ -1,11 +1,15 @@
 // "散点图", "残差图", "导出模型" and the cursor read-out on the scatter chart.
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
+
 #include <stdexcept>
 
+#include "app/charts/chart_image.h"
 #include "app/charts/chart_text.h"
 #include "window_fixture.h"
 
@@ -196,6 +200,67 @@ TEST_F(ChartCommands, ChartsOfferToSaveThemselvesAsImages) {
     EXPECT_EQ(form->chtPareto->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
+/// The offscreen platform cannot raise a popup menu or let it grab the keyboard, and
+/// says so in warnings, which the window tests otherwise count as failures.
+class PopupWarningsMuted {
+public:
+    PopupWarningsMuted() { previous = qInstallMessageHandler(filter); }
+    ~PopupWarningsMuted() { qInstallMessageHandler(previous); }
+
+private:
+    static void filter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
+        if (previous) previous(type, context, message);
+    }
+    static inline QtMessageHandler previous = nullptr;
+};
+
+TEST_F(ChartCommands, TheSaveDialogStartsBesideTheDataFileNamedAfterIt) {
+    const PopupWarningsMuted muted;
+    QStringList asked;
+    const ImageMenuSeams earlier = setDefaultImageMenuSeams({[&asked](QWidget*, const QString& suggested) {
+                                                                 asked << suggested;
+                                                                 return QString();  // cancelled
+                                                             },
+                                                             {}});
+    const auto askBoth = [this] {
+        for (QCustomPlot* chart : {form->Chart1, form->chtPareto}) {
+            emit chart->customContextMenuRequested(QPoint(10, 10));
+            QMenu* menu = chart->findChild<QMenu*>();
+            ASSERT_NE(menu, nullptr);
+            menu->actions().value(0)->trigger();
+            delete menu;
+        }
+    };
+    askBoth();  // nothing loaded yet: the dialog's own choice
+    const QString path = loadAndFit();
+    askBoth();
+    setDefaultImageMenuSeams(earlier);
+    EXPECT_EQ(asked, (QStringList{QString(), QString(), path + "_散点图.png", path + "_残差分布图.png"}));
+}
+
+TEST_F(ChartCommands, ResidualChartLabelsFollowTheWindowsWidth) {
+    TfrmMain& w = *form;
+    loadAndFit();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.btnDrawPareto->click();
+    const auto writtenLabels = [&w] {
+        QCoreApplication::processEvents();  // the resize reaches the chart and its queued replot runs
+        w.chtPareto->replot();
+        qsizetype written = 0;
+        for (const QString& label : w.chtPareto->xAxis->tickVectorLabels()) written += !label.isEmpty();
+        return written;
+    };
+    const QSize designed = w.size();
+    const qsizetype atDefault = writtenLabels();
+    w.resize(designed.width() + 900, designed.height());
+    EXPECT_EQ(writtenLabels(), 15) << "a wide chart writes every bin's label";
+    w.resize(designed);
+    EXPECT_EQ(writtenLabels(), atDefault) << "and thins them again when narrowed";
+    EXPECT_LT(atDefault, 15);
+}
+
 class CursorReadOut : public ChartCommands {
 protected:
     void SetUp() override {
@@ -226,6 +291,36 @@ TEST_F(CursorReadOut, OverAPointShowsThePointersValues) {
                              ", 预测值:" + chartNumberText(chart.yAxis->pixelToCoord(pos.y()), chart.locale());
     EXPECT_EQ(form->lXY->text(), expected);
     EXPECT_TRUE(errorBoxes.isEmpty());
+}
+
+/// Where a label draws its one line of text, by its alignment.
+QRect textRect(const QLabel& label) {
+    const int width = label.fontMetrics().horizontalAdvance(label.text());
+    const QRect box = label.geometry();
+    return label.alignment() & Qt::AlignRight ? QRect(box.right() - width + 1, box.top(), width, box.height())
+                                              : QRect(box.left(), box.top(), width, box.height());
+}
+
+TEST_F(CursorReadOut, HintAndReadOutStayReadableTogetherAsTheWindowIsResized) {
+    TfrmMain& w = *form;
+    moveMouseTo(pixelOf(w.predictions[2]) + QPointF(1, 0));
+    ASSERT_FALSE(w.lXY->text().isEmpty());
+    ASSERT_FALSE(w.lHint->text().isEmpty());
+
+    const QSize designed = w.size();
+    for (const int grow : {0, -50, 400}) {  // the default size, a narrower and a wider chart
+        w.resize(designed.width() + grow, designed.height());
+        QCoreApplication::processEvents();
+        w.Chart1->replot();
+        const std::string where = "chart width " + std::to_string(w.Chart1->width());
+        const QRect hint = textRect(*w.lHint), readOut = textRect(*w.lXY);
+        EXPECT_FALSE(hint.intersects(readOut)) << where;
+        EXPECT_TRUE(w.Chart1->rect().contains(hint)) << where << ": the hint shows whole";
+        EXPECT_TRUE(w.Chart1->rect().contains(readOut)) << where << ": the read-out shows whole";
+        // The plot and its legend end above both labels.
+        const int labelsTop = std::min(w.lHint->y(), w.lXY->y());
+        EXPECT_LE(w.Chart1->legend->outerRect().bottom(), labelsTop) << where;
+    }
 }
 
 TEST_F(CursorReadOut, OverEmptyPlotAreaChangesNothing) {

@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 
 #include <string_view>
+#include <utility>
 
 #include "app/charts/cursor_readout.h"
 #include "engine/file_replace.h"
@@ -18,17 +19,24 @@
 namespace matfit {
 namespace {
 
-QString askImagePath(QWidget* parent) {
+const char* const kImageCaptionProperty = "matfitImageCaption";
+
+QString askImagePath(QWidget* parent, const QString& suggested) {
     const QString png = QStringLiteral("PNG 图片 (*.png)");
     const QString pdf = QStringLiteral("PDF 文件 (*.pdf)");
-    QString filter = png;
-    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("保存图片"), QString(), png + ";;" + pdf, &filter);
+    QString filter = suggested.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? pdf : png;
+    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("保存图片"), suggested, png + ";;" + pdf, &filter);
     const QString suffix = filter == pdf ? QStringLiteral(".pdf") : QStringLiteral(".png");
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += suffix;
     return path;
 }
 
 void warn(QWidget* parent, const QString& text) { QMessageBox::warning(parent, QStringLiteral("保存图片"), text); }
+
+ImageMenuSeams& defaultSeams() {
+    static ImageMenuSeams seams;
+    return seams;
+}
 
 /// The chart as a PNG file's bytes, marked 96 DPI as QCustomPlot::savePng marks it.
 QByteArray pngBytes(QCustomPlot& chart, QSize size) {
@@ -69,15 +77,45 @@ QByteArray pdfBytes(QCustomPlot& chart, QSize size) {
 
 }  // namespace
 
-bool saveChartImage(QCustomPlot& chart, const QString& path, QSize size) {
+void setImageCaption(QCustomPlot& chart, const QString& caption) { chart.setProperty(kImageCaptionProperty, caption); }
+
+QString imageCaption(const QCustomPlot& chart) { return chart.property(kImageCaptionProperty).toString(); }
+
+void withImageLayout(QCustomPlot& chart, const std::function<void()>& render) {
     QCPLayer* crosshair = chart.layer(kCrosshairLayer);
     const bool crosshairVisible = crosshair && crosshair->visible();
     if (crosshair) crosshair->setVisible(false);
 
-    const QByteArray bytes = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? pdfBytes(chart, size)
-                                                                                          : pngBytes(chart, size);
+    QCPLayoutGrid& grid = *chart.plotLayout();
+    const QMargins roomForWidgets = grid.margins();
+    grid.setMargins(QMargins());
 
+    // A hidden layout element still takes its room, so the caption row exists only here.
+    QCPTextElement* caption = nullptr;
+    if (const QString text = imageCaption(chart); !text.isEmpty()) {
+        caption = new QCPTextElement(&chart, text);
+        const int row = grid.rowCount();
+        grid.insertRow(row);
+        grid.addElement(row, 0, caption);
+        grid.setRowStretchFactor(row, 0.001);  // as high as its text, no more
+    }
+
+    render();
+
+    if (caption) {
+        grid.take(caption);
+        delete caption;
+        grid.simplify();  // drops the row that held it
+    }
+    grid.setMargins(roomForWidgets);
     if (crosshair) crosshair->setVisible(crosshairVisible);
+}
+
+bool saveChartImage(QCustomPlot& chart, const QString& path, QSize size) {
+    QByteArray bytes;
+    withImageLayout(chart, [&] {
+        bytes = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? pdfBytes(chart, size) : pngBytes(chart, size);
+    });
     // Rendering at another size left the layout at that size; lay it out for the widget
     // again, or hit tests would use the image's geometry.
     chart.replot();
@@ -88,17 +126,22 @@ bool saveChartImage(QCustomPlot& chart, const QString& path, QSize size) {
                ReplaceResult::Written;
 }
 
-void installSaveImageMenu(QCustomPlot& chart, ImageMenuSeams seams) {
-    if (!seams.askPath) seams.askPath = askImagePath;
-    if (!seams.showError) seams.showError = warn;
+ImageMenuSeams setDefaultImageMenuSeams(ImageMenuSeams seams) { return std::exchange(defaultSeams(), std::move(seams)); }
+
+void installSaveImageMenu(QCustomPlot& chart, SuggestedPathFn suggestedPath, ImageMenuSeams seams) {
+    if (!suggestedPath) suggestedPath = [] { return QString(); };
     chart.setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(&chart, &QWidget::customContextMenuRequested, &chart, [&chart, seams](const QPoint& pos) {
+    QObject::connect(&chart, &QWidget::customContextMenuRequested, &chart, [&chart, suggestedPath, seams](const QPoint& pos) {
         auto* menu = new QMenu(&chart);
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->addAction(kSaveImageAction, &chart, [&chart, seams] {
-            const QString path = seams.askPath(&chart);
+        menu->addAction(kSaveImageAction, &chart, [&chart, suggestedPath, seams] {
+            // The defaults are looked up now, so they may change after the menu was installed.
+            const ImageMenuSeams& fallback = defaultSeams();
+            const auto askPath = seams.askPath ? seams.askPath : fallback.askPath ? fallback.askPath : askImagePath;
+            const auto showError = seams.showError ? seams.showError : fallback.showError ? fallback.showError : warn;
+            const QString path = askPath(&chart, suggestedPath());
             if (path.isEmpty()) return;
-            if (!saveChartImage(chart, path)) seams.showError(&chart, QStringLiteral("图片保存失败:") + path);
+            if (!saveChartImage(chart, path)) showError(&chart, QStringLiteral("图片保存失败:") + path);
         });
         menu->popup(chart.mapToGlobal(pos));
     });

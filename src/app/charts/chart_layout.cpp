@@ -42,6 +42,13 @@ void useWindowBackground(QCustomPlot& chart) {
     chart.axisRect()->setBackground(windowColour);
 }
 
+void keepBottomRoomForWidgets(QCustomPlot& chart, int pixels) {
+    // The top layout's margins hold nothing else, which images rely on.
+    QCPLayoutGrid& grid = *chart.plotLayout();
+    grid.setAutoMargins(QCP::msNone);
+    grid.setMargins(QMargins(0, 0, 0, pixels));
+}
+
 void setPointSize(QCPLegend& legend, int pointSize) {
     QFont font = legend.font();
     font.setPointSize(pointSize);

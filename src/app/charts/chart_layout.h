@@ -17,6 +17,10 @@ void clearChart(QCustomPlot& chart);
 /// Plot and plot-area background in the palette's Base colour, that of the grid and the log.
 void useWindowBackground(QCustomPlot& chart);
 
+/// Keeps `pixels` free under everything else, for widgets laid over the chart's bottom
+/// edge. Images leave that room out, as they leave out the widgets (withImageLayout).
+void keepBottomRoomForWidgets(QCustomPlot& chart, int pixels);
+
 void setPointSize(QCPLegend& legend, int pointSize);
 void setLabelFont(QCPAxis& axis, int pointSize, bool bold);
 

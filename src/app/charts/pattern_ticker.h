@@ -11,6 +11,14 @@ protected:
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
 };
 
+/// Ticks on whole numbers only (steps 1, 2, 5, 10, 20, 25, 50, …, sub ticks on whole
+/// numbers too), for axes that count things.
+class WholeNumberTicker : public PatternTicker {
+protected:
+    double getTickStep(const QCPRange& range) override;
+    int getSubTickCount(double tickStep) override;
+};
+
 /// Gives `axis` a PatternTicker.
 void usePatternTicker(QCPAxis& axis);
 

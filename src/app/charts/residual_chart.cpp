@@ -5,6 +5,7 @@
 #include "app/charts/chart_layout.h"
 #include "app/charts/chart_text.h"
 #include "app/charts/pattern_ticker.h"
+#include "app/charts/residual_layout.h"
 #include "engine/chart_math.h"
 
 namespace matfit {
@@ -17,16 +18,16 @@ void logLine(const ChartReport& report, const QString& line) {
     if (report.log) report.log(line);
 }
 
-// A value label over a bar or line point, in plot coordinates of the point's axes.
-void addMark(QCustomPlot& chart, QCPAxis* valueAxis, double key, double value, const QColor& colour) {
+// A value label over a bar or line point, in plot coordinates of the point's axes;
+// ResidualLayout places it for each layout.
+QCPItemText* addMark(QCustomPlot& chart, QCPAxis* valueAxis, double key, double value, const QColor& colour) {
     auto* mark = new QCPItemText(&chart);
-    mark->setClipToAxisRect(false);  // the mark of a point at the top of the range stays whole
+    mark->setClipToAxisRect(false);  // the layout keeps it inside the plot; let it show whole
     mark->position->setAxes(chart.xAxis, valueAxis);
     mark->position->setCoords(key, value);
-    mark->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     mark->setText(chartNumberText(value, chart.locale()));
     mark->setColor(colour);
-    mark->setPadding(QMargins(0, 0, 0, 3));
+    return mark;
 }
 
 void clearTitles(QCustomPlot& chart, QCPTextElement& title) {
@@ -39,6 +40,7 @@ void clearTitles(QCustomPlot& chart, QCPTextElement& title) {
 }  // namespace
 
 bool plotResidualChart(QCustomPlot& chart, const std::vector<double>& relResiduals, const ChartReport& report) {
+    ResidualLayout::forget(chart);
     clearChart(chart);
     QCPTextElement* title = titleAndLegendRows(chart, LegendPlace::Top);
     if (relResiduals.empty()) {
@@ -76,21 +78,23 @@ bool plotResidualChart(QCustomPlot& chart, const std::vector<double>& relResidua
     line->setPen(QPen(kCumulativeColour, 2));
     line->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, kCumulativeColour, kCumulativeColour, 5));
 
-    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+    auto ticker = QSharedPointer<BinLabelTicker>::create();
+    QVector<BinMarks> marks;
     for (int i = 0; i < kResidualBinCount; ++i) {
         const double count = bins.counts[static_cast<std::size_t>(i)];
         const double share = cumulative[static_cast<std::size_t>(i)];
         bars->addData(i, count);
         line->addData(i, share);
-        addMark(chart, chart.yAxis, i, count, chart.xAxis->tickLabelColor());
-        addMark(chart, chart.yAxis2, i, share, kCumulativeColour);
+        marks.append(BinMarks{addMark(chart, chart.yAxis, i, count, chart.xAxis->tickLabelColor()),
+                              addMark(chart, chart.yAxis2, i, share, kCumulativeColour)});
         ticker->addTick(i, QString::fromStdString(bins.labels[static_cast<std::size_t>(i)]));
     }
 
-    // Left axis: automatic from the bars alone, with headroom for the marks over them.
+    // Left axis: from the bars alone, with head room for the marks over them (which
+    // ResidualLayout widens when the marks need more), ticks on whole counts.
     chart.yAxis->setLabel(QStringLiteral("样本数量"));
     setLabelFont(*chart.yAxis, 10, false);
-    usePatternTicker(*chart.yAxis);
+    chart.yAxis->setTicker(QSharedPointer<WholeNumberTicker>::create());
     chart.yAxis->grid()->setVisible(true);
     const int highest = *std::max_element(bins.counts.begin(), bins.counts.end());
     chart.yAxis->setRange(0, std::max(1, highest) * 1.15);
@@ -116,6 +120,7 @@ bool plotResidualChart(QCustomPlot& chart, const std::vector<double>& relResidua
 
     chart.legend->setVisible(true);
     setPointSize(*chart.legend, 11);
+    new ResidualLayout(chart, ticker, *bars, *line, marks);
     chart.replot();
     return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/charts/chart_image.h"
 #include "app/charts/chart_layout.h"
 #include "app/charts/pattern_ticker.h"
 #include "app/charts/pixel_scatter_graph.h"
@@ -55,6 +56,7 @@ ScatterChartOutcome plotScatterChart(QCustomPlot& chart, const std::vector<Predi
         if (log) log(line);
     };
     clearChart(chart);
+    setImageCaption(chart, QString());
     QCPTextElement* title = titleAndLegendRows(chart, LegendPlace::Bottom);
     setPointSize(*chart.legend, 9);
     if (predictions.empty()) {
@@ -91,6 +93,8 @@ ScatterChartOutcome plotScatterChart(QCustomPlot& chart, const std::vector<Predi
         hint = QStringLiteral("实际拟合线无法计算：所有真实值相同");
     }
     chart.setToolTip(hint);
+    // On screen the window shows the hint in a label over the chart; images carry it themselves.
+    setImageCaption(chart, hint);
 
     title->setText(targetProperty + QStringLiteral("：真实值 vs 预测值（含拟合线）"));
     setUpAxis(*chart.xAxis, QStringLiteral("真实值"), range);

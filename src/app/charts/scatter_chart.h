@@ -19,7 +19,8 @@ inline const QString kFittedLineTitle = QStringLiteral("实际拟合线");
 
 struct ScatterChartOutcome {
     bool drawn = false;  ///< false: no predictions, the chart was only cleared
-    /// For the hint label; also set as the chart's tooltip. Empty when not drawn.
+    /// For the hint label; also set as the chart's tooltip and image caption. Empty when
+    /// not drawn.
     QString hint;
 };
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "engine/file_replace.h"
+#include "app/charts/chart_layout.h"
 #include "app/charts/offscreen_charts.h"
 #include "app/charts/scatter_chart.h"
 #include "chart_test_support.h"
@@ -58,8 +59,9 @@ TEST_F(ChartImage, RightClickMenuSavesThroughTheAskedPathAndReportsFailures) {
     plotScatterChart(*chart, {{1, 2}, {2, 3}}, "", {});
     QString answer;
     QStringList errors;
-    installSaveImageMenu(*chart, {[&answer](QWidget*) { return answer; },
-                                  [&errors](QWidget*, const QString& text) { errors << text; }});
+    installSaveImageMenu(*chart, {},
+                         {[&answer](QWidget*, const QString&) { return answer; },
+                          [&errors](QWidget*, const QString& text) { errors << text; }});
 
     const auto triggerSave = [&chart] {
         emit chart->customContextMenuRequested(QPoint(20, 20));
@@ -84,6 +86,84 @@ TEST_F(ChartImage, RightClickMenuSavesThroughTheAskedPathAndReportsFailures) {
     answer.clear();  // cancelled: nothing happens
     triggerSave();
     EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(ChartImage, TheMenuStartsTheDialogAtTheSuggestedPathOfTheMoment) {
+    auto chart = makePlot();
+    QString suggestion;
+    QStringList asked;
+    installSaveImageMenu(*chart, [&suggestion] { return suggestion; },
+                         {[&asked](QWidget*, const QString& suggested) {
+                              asked << suggested;
+                              return QString();
+                          },
+                          {}});
+    for (const QString& path : {QString(), folder() + "/a.csv_散点图.png", folder() + "/b.csv_散点图.png"}) {
+        suggestion = path;
+        emit chart->customContextMenuRequested(QPoint(20, 20));
+        QMenu* menu = chart->findChild<QMenu*>();
+        ASSERT_NE(menu, nullptr);
+        menu->actions().value(0)->trigger();
+        delete menu;
+    }
+    EXPECT_EQ(asked, (QStringList{QString(), folder() + "/a.csv_散点图.png", folder() + "/b.csv_散点图.png"}));
+}
+
+TEST_F(ChartImage, DefaultSeamsAnswerMenusThatBroughtNoneOfTheirOwn) {
+    auto chart = makePlot();
+    plotScatterChart(*chart, {{1, 2}, {2, 3}}, "", {});
+    installSaveImageMenu(*chart, [] { return QStringLiteral("/data/x.csv_散点图.png"); });
+    QStringList asked, errors;
+    const ImageMenuSeams earlier = setDefaultImageMenuSeams(
+        {[&](QWidget*, const QString& suggested) {
+             asked << suggested;
+             return pathOf("no-such-folder/x.png");
+         },
+         [&errors](QWidget*, const QString& text) { errors << text; }});
+    emit chart->customContextMenuRequested(QPoint(20, 20));
+    QMenu* menu = chart->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    menu->actions().value(0)->trigger();
+    delete menu;
+    setDefaultImageMenuSeams(earlier);
+    EXPECT_EQ(asked, QStringList{"/data/x.csv_散点图.png"});
+    EXPECT_EQ(errors, QStringList{"图片保存失败:" + pathOf("no-such-folder/x.png")});
+}
+
+TEST_F(ChartImage, ScatterImagesCarryTheFittedLineUnderThePlotInPlaceOfTheWindowsLabels) {
+    auto chart = makePlot();
+    const ScatterChartOutcome outcome = plotScatterChart(*chart, {{1, 2}, {2, 3}, {3, 5}}, "密度", {});
+    ASSERT_EQ(outcome.hint, "实际拟合线 (y=1.500000x+0.333333, R²=0.964286)");
+    EXPECT_EQ(imageCaption(*chart), outcome.hint);
+    keepBottomRoomForWidgets(*chart, 40);  // as the window does for its labels
+
+    QRect captionRect;
+    withImageLayout(*chart, [&] {
+        chart->toPixmap(kChartImageSize.width(), kChartImageSize.height());
+        QCPTextElement* caption = nullptr;
+        for (QCPLayoutElement* element : chart->plotLayout()->elements(false)) {
+            auto* text = qobject_cast<QCPTextElement*>(element);
+            if (text && text->text() == outcome.hint) caption = text;
+        }
+        ASSERT_NE(caption, nullptr) << "the caption is part of the image's layout";
+        captionRect = caption->outerRect();
+        EXPECT_GE(captionRect.top(), chart->legend->outerRect().bottom()) << "under the legend";
+        EXPECT_GE(captionRect.bottom(), kChartImageSize.height() - 2) << "no room left for the window's labels";
+    });
+    EXPECT_EQ(chart->plotLayout()->elementCount(), 3) << "title, axis rect and legend again";
+    EXPECT_EQ(chart->plotLayout()->margins().bottom(), 40);
+
+    // The saved picture has the text where the layout put it.
+    ASSERT_TRUE(saveChartImage(*chart, pathOf("scatter.png")));
+    const QImage image(pathOf("scatter.png"));
+    int dark = 0;
+    for (int y = captionRect.top(); y <= captionRect.bottom(); ++y) {
+        for (int x = captionRect.left(); x <= captionRect.right(); ++x) dark += qGray(image.pixel(x, y)) < 100;
+    }
+    EXPECT_GT(dark, 100);
+
+    plotScatterChart(*chart, {}, "密度", {});
+    EXPECT_TRUE(imageCaption(*chart).isEmpty()) << "an empty chart has no equation to show";
 }
 
 TEST_F(ChartImage, OffscreenHelpersDrawAndSaveBothCharts) {
