@@ -1,6 +1,6 @@
 // Saves the README's pictures of the main window: the example data loaded and fitted,
 // with the scatter chart (once as drawn, once with the pointer over a point) and with the
-// residual distribution chart; then a generated data set of 100 000 rows fitted, with its
+// residual distribution chart, and at the window's smallest size; then a generated data set of 100 000 rows fitted, with its
 // residual distribution chart.
 // The window is the program's own; only its dialogs are answered here, through the seams.
 #include <QApplication>
@@ -89,6 +89,8 @@ int main(int argc, char* argv[]) {
     pointAtMiddlePoint(window);
     saved = saved && grab(window, outDir.filePath(QStringLiteral("window-scatter-cursor.png"))) &&
             clickAndGrab(window, *window.btnDrawPareto, outDir.filePath(QStringLiteral("window-residuals.png")));
+    window.resize(matfit::TfrmMain::kMinimumSize);
+    saved = saved && grab(window, outDir.filePath(QStringLiteral("window-minimum.png")));
     if (!saved) return EXIT_FAILURE;
 
     // The large data set is made here, in a folder that goes away afterwards, and loaded
