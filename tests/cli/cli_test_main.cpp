@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/qt_setup.h"
 #include "engine/platform/large_pages.h"
 
 int main(int argc, char** argv) {
     matfit::useLargePagesForHeap();
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    matfit::usePrivateRuntimeDir();
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/qt_setup.h"
+
 int main(int argc, char** argv) {
     // Test discovery runs the binary at build time, outside the ctest environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    matfit::usePrivateRuntimeDir();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
