@@ -92,9 +92,8 @@ TEST_F(LegacyHandlers, LineFitReportsTheFirstOxideAgainstTheTypedPropertyName) {
     form->btnLineFitClick();
     const QStringList lines = logLines();
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(lines[0], QStringLiteral("=== 单变量线性拟合结果 ==="));
-    EXPECT_EQ(lines[1], QStringLiteral("自变量：二氧化硅，因变量：密度"));
-    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("预测：二氧化硅=67.0% → 密度="))) << lines[4].toStdString();
+    EXPECT_EQ(lines.mid(0, 2), QStringList({"=== 单变量线性拟合结果 ===", "自变量：二氧化硅，因变量：密度"}));
+    EXPECT_TRUE(lines.constLast().startsWith(QStringLiteral("预测：二氧化硅=67.0% → 密度="))) << lines.constLast().toStdString();
 }
 
 TEST_F(LegacyHandlers, MultiFitReplacesThePredictionsAndExportsNextToTheProgram) {
@@ -107,8 +106,10 @@ TEST_F(LegacyHandlers, MultiFitReplacesThePredictionsAndExportsNextToTheProgram)
 
     const QStringList lines = logLines();
     ASSERT_EQ(lines.size(), 16) << lines.join('\n').toStdString();
-    EXPECT_EQ(lines[7], QStringLiteral("密度 = 1.000000 + 0.020000×二氧化硅-0.100000×氧化铝"));
-    EXPECT_EQ(lines[14], QStringLiteral("CSV文件路径：") + QDir::toNativeSeparators(predictionFile()));
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^密度 = "))),
+              QStringList{QStringLiteral("密度 = 1.000000 + 0.020000×二氧化硅-0.100000×氧化铝")});
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^CSV文件路径："))),
+              QStringList{QStringLiteral("CSV文件路径：") + QDir::toNativeSeparators(predictionFile())});
     ASSERT_EQ(w.predictions.size(), 5u);
     EXPECT_EQ(w.predictions[4].trueValue, 1.96);
     EXPECT_NEAR(w.predictions[4].predictedValue, 1.96, 1e-9);

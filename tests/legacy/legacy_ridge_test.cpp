@@ -7,6 +7,7 @@
 #include "legacy/least_squares.h"
 #include "legacy/legacy_ridge.h"
 #include "legacy_test_support.h"
+#include "support/log_lines.h"
 
 namespace matfit {
 namespace {
@@ -148,8 +149,8 @@ TEST(LegacyRidge, SearchKeepsTheFirstLambdaWhenEveryTrainingFitFails) {
     EXPECT_EQ(search({{1, 2}, {2, 1}, {4, 3}}, {1, 2, 4}, bestMse, log), 0.001);
     EXPECT_EQ(bestMse, 0.0);
     ASSERT_EQ(log.lines.size(), 1u + 14u * 4u + 1u);
-    EXPECT_EQ(log.lines[1], "岭回归失败：数据组数(2) < 自变量数+1(3)");
-    EXPECT_EQ(log.lines[4], "λ=0.00100000 → 交叉验证MSE=0.00000000");
+    EXPECT_EQ(test::lineStartingWith(log.lines, "岭回归失败："), "岭回归失败：数据组数(2) < 自变量数+1(3)");
+    EXPECT_EQ(test::lineStartingWith(log.lines, "λ=0.00100000 "), "λ=0.00100000 → 交叉验证MSE=0.00000000");
     EXPECT_EQ(log.lines.back(), "最优λ值：0.001 → 最优交叉验证MSE=0.00000000");
 }
 
@@ -158,7 +159,7 @@ TEST(LegacyRidge, SearchWithAConstantPropertyScoresZeroWithoutSolverMessages) {
     double bestMse = -1.0;
     EXPECT_EQ(search({{1}, {2}, {3}, {5}}, {7, 7, 7, 7}, bestMse, log), 0.001);
     ASSERT_EQ(log.lines.size(), 16u);
-    EXPECT_EQ(log.lines[14], "λ=10.00000000 → 交叉验证MSE=0.00000000");
+    EXPECT_EQ(test::lineStartingWith(log.lines, "λ=10.00000000 "), "λ=10.00000000 → 交叉验证MSE=0.00000000");
     EXPECT_EQ(log.lines.back(), "最优λ值：0.001 → 最优交叉验证MSE=0.00000000");
 }
 
