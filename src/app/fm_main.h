@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/dialog_seams.h"
+#include "app/qt_text.h"
 #include "engine/commands/workspace.h"
 #include "engine/fit_command.h"
 #include "engine/matrix.h"
@@ -102,7 +103,7 @@ private:
     void connectHandlers();
 
     /// The members above that the commands work on.
-    Workspace workspace_{ridgeModel, featureRows, targetValues, predictions};
+    Workspace workspace_{ridgeModel, featureRows, targetValues, predictions, qtTextCodec()};
 };
 
 }  // namespace matfit

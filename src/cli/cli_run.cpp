@@ -59,8 +59,11 @@ nlohmann::json toJson(const RidgeReg& model, const FitResult& fit, const ChartFi
         features.push_back(codec.fileText(model.feature_names[i]));
     }
     nlohmann::json cv = nlohmann::json::array();
+    const auto orNull = [](const std::optional<double>& value) { return value ? nlohmann::json(*value) : nlohmann::json(); };
     for (const CvScore& score : fit.cv) {
-        cv.push_back({{"lambda", score.lambda}, {"mse", score.mse ? nlohmann::json(*score.mse) : nlohmann::json()}});
+        nlohmann::json folds = nlohmann::json::array();
+        for (const auto& fold : score.folds) folds.push_back(orNull(fold));
+        cv.push_back({{"lambda", score.lambda}, {"mse", orNull(score.mse)}, {"se", orNull(score.se)}, {"folds", folds}});
     }
     nlohmann::json json = {
         {"lambda", model.lambda},
@@ -74,6 +77,10 @@ nlohmann::json toJson(const RidgeReg& model, const FitResult& fit, const ChartFi
         {"features", features},
         {"coef", model.coef},
         {"cv", cv},
+        {"lambda_1se", fit.lambdaOneSe},
+        {"cv_r2", fit.cvR2},
+        {"cv_rmse", fit.cvRmse},
+        {"composition", {{"constant_sum", fit.constantSum.has_value()}, {"total", orNull(fit.constantSum)}}},
         // nlohmann::json writes NaN as null: an undefined line has no slope.
         {"scatter",
          {{"slope", figures.line.slope}, {"intercept", figures.line.intercept}, {"r2", figures.line.r2},
@@ -127,7 +134,7 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     Matrix featureRows;
     std::vector<double> targetValues;
     std::vector<PredictionPair> predictions;
-    Workspace workspace{model, featureRows, targetValues, predictions};
+    Workspace workspace{model, featureRows, targetValues, predictions, codec};
 
     const LoadResult loaded = loadDataFile(workspace, options.dataPath);
     print(loaded.log);

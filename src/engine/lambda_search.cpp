@@ -1,10 +1,12 @@
 #include "engine/lambda_search.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/diagnostics.h"
 #include "engine/kernels.h"
+#include "engine/linear_prediction.h"
 #include "engine/ridge_equations.h"
 #include "engine/parallel.h"
 
@@ -26,26 +28,39 @@ FoldBlock foldBlock(std::size_t m, int fold, int k) {
     return {begin, fold == k - 1 ? m : static_cast<std::size_t>(fold + 1) * size};
 }
 
-/// Held-out MSE of every candidate for one fold; empty where the candidate's fit failed.
+/// One fold's fits: every candidate's held-out MSE (empty where its fit failed) and what
+/// it takes to predict the test rows again (standardised coefficients and scalings).
+struct FoldFits {
+    std::vector<std::optional<double>> errors;
+    std::vector<std::vector<double>> betas;
+    Scaling features;
+    Scaling labels;
+};
+
 /// Equal to fitting a fresh model per candidate on the training rows and predicting the
 /// test rows, but the λ-independent work (statistics, DᵀD) is done once per fold.
-std::vector<std::optional<double>> foldErrors(const Matrix& x, const std::vector<double>& y, FoldBlock test,
-                                              const std::vector<double>& candidates, const Scaling* trainingScaling) {
-    std::vector<std::optional<double>> errors(candidates.size());
+FoldFits foldErrors(const Matrix& x, const std::vector<double>& y, FoldBlock test,
+                    const std::vector<double>& candidates, const Scaling* trainingScaling) {
+    FoldFits fits;
+    std::vector<std::optional<double>>& errors = fits.errors;
+    errors.resize(candidates.size());
     const RowSelection train{&x, test.begin, test.end};
     const std::size_t p = x[test.begin == 0 ? test.end : 0].size();
     bool rowsComplete = true;
     train.forEach([&](const std::vector<double>& row, std::size_t) { rowsComplete = rowsComplete && row.size() >= p; });
     if (p == 0 || !rowsComplete) {
         diagErr() << "[错误] 特征和标签维度不匹配/为空：特征数=" << train.size() << "，标签数=" << train.size();
-        return errors;
+        return fits;
     }
-    const Scaling features = trainingScaling ? *trainingScaling : featureScaling(train, p);
-    const Scaling labels = labelScaling(y, test.begin, test.end);
+    fits.features = trainingScaling ? *trainingScaling : featureScaling(train, p);
+    fits.labels = labelScaling(y, test.begin, test.end);
+    const Scaling& features = fits.features;
+    const Scaling& labels = fits.labels;
     const RidgeEquations equations = ridgeEquations(train, y, features, labels);
     const std::size_t q = p + 1;
 
-    std::vector<std::vector<double>> betas(candidates.size());
+    std::vector<std::vector<double>>& betas = fits.betas;
+    betas.resize(candidates.size());
     const std::size_t order = systemSize(equations);
     parallelFor(
         candidates.size(), candidates.size() * order * order * order,
@@ -94,7 +109,39 @@ std::vector<std::optional<double>> foldErrors(const Matrix& x, const std::vector
             if (!betas[first + c].empty()) errors[first + c] = squares[c] / static_cast<double>(testRows);
         }
     });
-    return errors;
+    return fits;
+}
+
+/// Sample standard deviation of the fold errors over √count; empty below two errors.
+std::optional<double> standardError(const std::vector<std::optional<double>>& folds) {
+    double sum = 0.0;
+    std::size_t count = 0;
+    for (const auto& e : folds) {
+        if (!e) continue;
+        sum += *e;
+        ++count;
+    }
+    if (count < 2) return std::nullopt;
+    const double mean = sum / static_cast<double>(count);
+    double squares = 0.0;
+    for (const auto& e : folds) {
+        if (e) squares += (*e - mean) * (*e - mean);
+    }
+    return std::sqrt(squares / static_cast<double>(count - 1)) / std::sqrt(static_cast<double>(count));
+}
+
+/// Writes into `heldOut` the predictions of candidate `c`'s fold model for the fold's
+/// test rows: the model's standardised coefficients on the standardised row.
+void predictHeldOut(const Matrix& x, FoldBlock test, const FoldFits& fits, std::size_t c, std::vector<double>& heldOut) {
+    if (c >= fits.betas.size() || fits.betas[c].empty()) return;
+    const std::vector<double>& beta = fits.betas[c];
+    const std::size_t p = beta.size() - 1;
+    std::vector<double> z(p);
+    for (std::size_t r = test.begin; r < test.end; ++r) {
+        if (x[r].size() != p) continue;
+        standardizeRow(x[r], fits.features, z.data());
+        heldOut[r] = linearPrediction(beta, z.data()) * fits.labels.deviation[0] + fits.labels.mean[0];
+    }
 }
 
 }  // namespace
@@ -115,11 +162,30 @@ void splitFold(const Matrix& x, const std::vector<double>& y, int fold, int k, M
 
 double crossValidateLambda(const Matrix& x, const std::vector<double>& y, int k, double lambdaLo, double lambdaHi,
                            int steps, std::vector<CvScore>* scores) {
-    if (scores) scores->clear();
+    LambdaSearch search = searchLambda(x, y, k, lambdaLo, lambdaHi, steps);
+    if (scores) *scores = std::move(search.scores);
+    return search.lambda;
+}
+
+double lambdaOneSe(const std::vector<CvScore>& scores, double chosen) {
+    const auto best = std::find_if(scores.begin(), scores.end(), [chosen](const CvScore& s) { return s.lambda == chosen; });
+    if (best == scores.end() || !best->mse || !best->se) return chosen;
+    const double limit = *best->mse + *best->se;
+    double oneSe = chosen;
+    for (const CvScore& s : scores) {
+        if (s.mse && *s.mse <= limit && s.lambda > oneSe) oneSe = s.lambda;
+    }
+    return oneSe;
+}
+
+LambdaSearch searchLambda(const Matrix& x, const std::vector<double>& y, int k, double lambdaLo, double lambdaHi,
+                          int steps) {
+    LambdaSearch search;
     // Unequal counts would pair rows with targets that do not exist.
     if (x.empty() || !(lambdaLo < lambdaHi) || steps < 5 || k < 2 || y.empty() || x.size() != y.size()) {
         diagErr() << "[警告] 交叉验证参数无效，使用默认λ=0.1";
-        return kFallbackLambda;
+        search.lambda = kFallbackLambda;
+        return search;
     }
     std::vector<double> candidates;
     const double step = (lambdaHi - lambdaLo) / steps;
@@ -138,35 +204,44 @@ double crossValidateLambda(const Matrix& x, const std::vector<double>& y, int k,
     const bool uniformRows = p > 0 && std::all_of(x.begin(), x.end(), [p](const auto& row) { return row.size() == p; });
     const std::vector<Scaling> scalings =
         uniformRows && !tests.empty() ? featureScalings(trainingRows, p) : std::vector<Scaling>{};
-    std::vector<std::vector<std::optional<double>>> errorsByFold;
+    std::vector<FoldFits> fitsByFold;
     for (std::size_t t = 0; t < tests.size(); ++t) {
-        errorsByFold.push_back(foldErrors(x, y, tests[t], candidates, scalings.empty() ? nullptr : &scalings[t]));
+        fitsByFold.push_back(foldErrors(x, y, tests[t], candidates, scalings.empty() ? nullptr : &scalings[t]));
     }
 
     double bestMse = kBestErrorStart;
     double bestLambda = lambdaLo;
+    std::size_t bestCandidate = candidates.size();
     for (std::size_t c = 0; c < candidates.size(); ++c) {
         double sum = 0.0;
         int validFolds = 0;
-        for (const auto& errors : errorsByFold) {
-            if (!errors[c]) continue;
-            sum += *errors[c];
+        CvScore score{candidates[c], std::nullopt, {}, std::nullopt};
+        for (const FoldFits& fits : fitsByFold) {
+            score.folds.push_back(fits.errors[c]);
+            if (!fits.errors[c]) continue;
+            sum += *fits.errors[c];
             ++validFolds;
         }
-        CvScore score{candidates[c], std::nullopt};
         if (validFolds > 0) {
             const double average = sum / validFolds;
             score.mse = average;
+            score.se = standardError(score.folds);
             // Ties keep the earlier, smaller λ; a NaN average never wins.
             if (average < bestMse) {
                 bestMse = average;
                 bestLambda = candidates[c];
+                bestCandidate = c;
             }
         }
-        if (scores) scores->push_back(score);
+        search.scores.push_back(std::move(score));
+    }
+    if (!fitsByFold.empty()) {
+        search.heldOut.assign(x.size(), std::numeric_limits<double>::quiet_NaN());
+        for (std::size_t t = 0; t < tests.size(); ++t) predictHeldOut(x, tests[t], fitsByFold[t], bestCandidate, search.heldOut);
     }
     diagOut() << "[提示] 最优λ搜索完成：λ=" << bestLambda << " | 交叉验证MSE=" << bestMse;
-    return bestLambda;
+    search.lambda = bestLambda;
+    return search;
 }
 
 }  // namespace matfit

@@ -28,7 +28,8 @@ TEST_F(FitCommand, LogsEachStepAndTheMetricsAndMarksTheChartsStale) {
     // The whole log of the fit, line for line; numbers as printf "%.6f" writes them.
     const QStringList lines = logLines().mid(before);
     const QStringList patterns{"特征数3", "计算中\\.\\.\\.", "找最优λ中\\.{6}", "最优λ = \\d+\\.\\d{6}", "拟合中\\.{6}",
-                               "拟合优度R² = \\d\\.\\d{6}", "MSE = \\d+\\.\\d{6}", "RMSE = \\d+\\.\\d{6}"};
+                               "拟合优度R² = \\d\\.\\d{6}", "MSE = \\d+\\.\\d{6}", "RMSE = \\d+\\.\\d{6}",
+                               "交叉验证R² = -?\\d+\\.\\d{6}, 交叉验证RMSE = \\d+\\.\\d{6}"};
     ASSERT_EQ(lines.size(), patterns.size()) << lines.join('|').toStdString();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(patterns[i])).match(lines[i]).hasMatch())

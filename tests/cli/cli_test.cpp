@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_run.h"
+#include "support/log_lines.h"
 #include "support/scratch_folder.h"
 
 namespace matfit::cli {
@@ -40,7 +41,9 @@ TEST(MatfitCli, FitsTheExampleAndWritesBothFiles) {
     const CliRun result = run(options);
     ASSERT_EQ(result.code, kExitOk) << result.err;
     const auto log = lines(result.out);
-    ASSERT_EQ(log.size(), 11u) << result.out;
+    ASSERT_EQ(log.size(), 13u) << result.out;
+    // The example's recipes sum to 100 %: the note on what that means comes after the metrics.
+    EXPECT_NE(test::lineStartingWith(log, "注意：每个样本的特征之和都约为100.00"), "") << result.out;
     EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 2),
               (std::vector<std::string>{"数据已成功加载到网格！共200行数据，12个特征", "特征数12"}));
     const std::string modelFile = dir.file("glass_density.csv_模型.csv");

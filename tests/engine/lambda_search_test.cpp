@@ -1,6 +1,9 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/lambda_search.h"
+#include "engine/ridge_reg.h"
 #include "support/diag_capture.h"
 
 namespace matfit {
@@ -90,6 +93,81 @@ TEST(CrossValidateLambda, PicksTheLowestErrorAndKeepsTheSmallerLambdaOnTies) {
     // Noisy targets around a weak trend prefer a larger penalty than the smallest.
     const std::vector<double> noisy{5, -3, 4, -6, 2, 7, -5, 3, -4, 6, -2, 5, -7, 4, -3, 6, -5, 2, -4, 8};
     EXPECT_GT(crossValidateLambda(x, noisy, 5, 1e-6, 10, 50), 1e-6);
+}
+
+}  // namespace
+}  // namespace matfit
+
+namespace matfit {
+namespace {
+
+/// Noisy recipes of three oxides and a property: no λ fits every fold perfectly.
+void noisyRecipes(Matrix& x, std::vector<double>& y) {
+    for (int i = 0; i < 23; ++i) {
+        const double a = (i * 7) % 11, b = (i * 5) % 13 + 0.5, c = (i * 3) % 7;
+        x.push_back({a, b, c});
+        y.push_back(1.0 + 0.3 * a - 0.2 * b + 0.05 * c + ((i * 17) % 5 - 2) * 0.4);
+    }
+}
+
+TEST(SearchLambda, FoldErrorsAndHeldOutPredictionsAreThoseOfSeparateFoldModels) {
+    test::DiagCapture diag;
+    Matrix x;
+    std::vector<double> y;
+    noisyRecipes(x, y);
+    const LambdaSearch search = searchLambda(x, y, 5, 1e-6, 10.0, 50);
+    ASSERT_EQ(search.scores.size(), 51u);
+    EXPECT_EQ(search.lambda, crossValidateLambda(x, y, 5, 1e-6, 10.0, 50));
+    ASSERT_EQ(search.heldOut.size(), y.size());
+    for (const std::size_t c : {std::size_t{0}, std::size_t{17}, std::size_t{50}}) {
+        const CvScore& score = search.scores[c];
+        ASSERT_EQ(score.folds.size(), 5u);
+        double sum = 0.0;
+        for (int f = 0; f < 5; ++f) {
+            // A fresh model per fold, as the search is defined.
+            Matrix trainX, testX;
+            std::vector<double> trainY, testY;
+            splitFold(x, y, f, 5, trainX, trainY, testX, testY);
+            RidgeReg model;
+            ASSERT_TRUE(model.fit(trainX, trainY, score.lambda));
+            const std::vector<double> predicted = model.predictRowsWithCoef(testX);
+            double squares = 0.0;
+            for (std::size_t r = 0; r < testX.size(); ++r) squares += (predicted[r] - testY[r]) * (predicted[r] - testY[r]);
+            ASSERT_TRUE(score.folds[f].has_value());
+            EXPECT_NEAR(*score.folds[f], squares / testX.size(), 1e-9 * squares) << "candidate " << c << " fold " << f;
+            sum += *score.folds[f];
+            if (score.lambda != search.lambda) continue;
+            const std::size_t first = static_cast<std::size_t>(f) * (y.size() / 5);
+            for (std::size_t r = 0; r < testX.size(); ++r)
+                EXPECT_NEAR(search.heldOut[first + r], predicted[r], 1e-9) << "sample " << first + r;
+        }
+        EXPECT_DOUBLE_EQ(*score.mse, sum / 5);
+    }
+}
+
+TEST(LambdaOneSe, TakesTheLargestLambdaWithinOneStandardErrorOfTheBest) {
+    // Fold errors 1…5 have a sample deviation of √2.5, so a standard error of √0.5.
+    const double se = std::sqrt(0.5);
+    const std::vector<CvScore> scores{
+        {0.1, 3.2, {}, 0.3}, {0.2, 3.0, {}, se}, {0.3, 3.0 + se - 1e-12, {}, 0.1}, {0.4, 3.0 + se + 1e-9, {}, 0.1}, {0.5, {}, {}, {}},
+    };
+    EXPECT_EQ(lambdaOneSe(scores, 0.2), 0.3);
+    EXPECT_EQ(lambdaOneSe(scores, 0.7), 0.7) << "a λ not among the scores stays";
+}
+
+TEST(SearchLambda, StandardErrorIsTheFoldErrorsSampleDeviationOverTheRootOfTheirCount) {
+    test::DiagCapture diag;
+    Matrix x;
+    std::vector<double> y;
+    noisyRecipes(x, y);
+    for (const CvScore& score : searchLambda(x, y, 5, 1e-6, 10.0, 50).scores) {
+        double mean = 0.0;
+        for (const auto& f : score.folds) mean += *f / 5;
+        double squares = 0.0;
+        for (const auto& f : score.folds) squares += (*f - mean) * (*f - mean);
+        ASSERT_TRUE(score.se.has_value());
+        EXPECT_NEAR(*score.se, std::sqrt(squares / 4) / std::sqrt(5.0), 1e-12 * *score.se);
+    }
 }
 
 }  // namespace

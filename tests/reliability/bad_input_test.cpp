@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <ostream>
 #include <string>
@@ -280,7 +281,8 @@ TEST_P(BadInputFile, GivesItsMessageAndLeavesTheWindowUsable) {
             break;
         case FitEnd::Fitted:
             ASSERT_FALSE(fitLines.isEmpty());
-            EXPECT_TRUE(fitLines.last().startsWith(QStringLiteral("RMSE = "))) << fitLines.join('\n').toStdString();
+            EXPECT_FALSE(fitLines.filter(QRegularExpression(QStringLiteral("^RMSE = "))).isEmpty())
+                << fitLines.join('\n').toStdString();
             break;
         case FitEnd::FitFailed:
             EXPECT_EQ(fitLines.mid(fitLines.size() - 2), QStringList({"拟合失败", c.fitFailure}));

@@ -7,6 +7,7 @@
 #include "engine/commands/failure_detail.h"
 #include "engine/commands/start_column.h"
 #include "engine/data_flaws.h"
+#include "engine/model_checks.h"
 #include "engine/number_text.h"
 
 namespace matfit {
@@ -41,8 +42,12 @@ FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn) {
     log.push_back("计算中...");
     log.push_back("找最优λ中......");
 
-    result.lambda = crossValidateLambda(workspace.featureRows, workspace.targetValues, kFitFolds, kFitLambdaLo,
-                                        kFitLambdaHi, kFitLambdaSteps, &result.cv);
+    LambdaSearch search = searchLambda(workspace.featureRows, workspace.targetValues, kFitFolds, kFitLambdaLo,
+                                       kFitLambdaHi, kFitLambdaSteps);
+    result.lambda = search.lambda;
+    result.cv = std::move(search.scores);
+    result.lambdaOneSe = lambdaOneSe(result.cv, result.lambda);
+    result.heldOut = std::move(search.heldOut);
     log.push_back("最优λ = " + formatFixed(result.lambda, 6));
     log.push_back("拟合中......");
 
@@ -65,6 +70,18 @@ FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn) {
     log.push_back("拟合优度R² = " + formatFixed(model.r2, 6));
     log.push_back("MSE = " + formatFixed(model.mse, 6));
     log.push_back("RMSE = " + formatFixed(model.rmse, 6));
+    const HeldOutAccuracy accuracy = heldOutAccuracy(result.heldOut, workspace.targetValues);
+    result.cvR2 = accuracy.r2;
+    result.cvRmse = accuracy.rmse;
+    log.push_back("交叉验证R² = " + formatFixed(result.cvR2, 6) + ", 交叉验证RMSE = " + formatFixed(result.cvRmse, 6));
+    if (const std::optional<ConstantSum> sum = constantFeatureSum(workspace.featureRows)) {
+        result.constantSum = sum->total;
+        const std::string mainComponent =
+            workspace.codec.fileText(model.feature_names[static_cast<std::size_t>(result.startCol) + sum->largestMeanColumn]);
+        log.push_back("注意：每个样本的特征之和都约为" + formatFixed(sum->total, 2) +
+                      "（如成分百分比）：单个系数不唯一，只有系数之差是确定的，且随数据行的顺序而变；"
+                      "建议去掉主成分" + mainComponent + "（均值最大的特征）后再拟合");
+    }
     return result;
 }
 

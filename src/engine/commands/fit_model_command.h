@@ -2,6 +2,7 @@
 // "拟合": the columns from the start column on, the λ search, the final fit on all
 // samples and the prediction pairs, with the log lines the user sees.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,17 @@ struct FitResult : CommandResult {
     /// Where in the file the data stopped the fit (a row of another length, a value that
     /// is not finite); empty when that is unknown or the fit succeeded.
     std::string location;
+    /// The largest λ whose CV error is within one standard error of the chosen one's.
+    double lambdaOneSe = 0.0;
+    /// Per sample: the prediction of the fold model that held it out, at the chosen λ.
+    std::vector<double> heldOut;
+    /// R² and RMSE of the held-out predictions: how well the model predicts samples it
+    /// was not fitted on. NaN when there are none. R² is not clamped: below 0 the model
+    /// predicts worse than the mean.
+    double cvR2 = 0.0;
+    double cvRmse = 0.0;
+    /// Every sample's features sum to about this (e.g. 100 %); empty otherwise.
+    std::optional<double> constantSum;
 };
 
 /// Fits from the 1-based column `startColumn` (as typed). Sets the model's start_col,
@@ -28,7 +40,9 @@ struct FitResult : CommandResult {
 /// - otherwise the steps are logged; a fit that produces no usable model (no valid
 ///   sample, coefficients missing or not finite) logs "拟合失败", then a "原因：" line
 ///   locating the first value that is not finite when there is one, and gives FitFailed
-///   with `predictions` kept; a good one rebuilds `predictions` and logs the metrics.
+///   with `predictions` kept; a good one rebuilds `predictions` and logs the metrics,
+///   then "交叉验证R² = …, 交叉验证RMSE = …" and, when the features of every sample sum
+///   to one total within 0.5 %, a "注意：" line on what that means for the coefficients.
 FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn);
 
 }  // namespace matfit

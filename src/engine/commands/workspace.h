@@ -3,6 +3,7 @@
 // matfit-cli as locals; each command changes only what its contract says.
 #include <vector>
 
+#include "engine/commands/text_codec.h"
 #include "engine/fit_command.h"
 #include "engine/matrix.h"
 #include "engine/ridge_reg.h"
@@ -17,6 +18,8 @@ struct Workspace {
     std::vector<double>& targetValues;
     /// One pair per sample of the last successful fit.
     std::vector<PredictionPair>& predictions;
+    /// How the front end turns names from the data file into log text.
+    TextCodec codec = {};
 };
 
 }  // namespace matfit

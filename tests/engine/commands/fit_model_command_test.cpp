@@ -49,9 +49,12 @@ TEST(FitFromStartColumn, LogsTheStepsAndRebuildsThePredictions) {
     const std::vector<std::string> firstLines(result.log.begin(), result.log.begin() + 6);
     EXPECT_EQ(firstLines, (std::vector<std::string>{"特征数8", "计算中...", "找最优λ中......", "最优λ = 0.000001",
                                                     "拟合中......", "拟合优度R² = 1.000000"}));
-    ASSERT_EQ(result.log.size(), 8u);
+    ASSERT_EQ(result.log.size(), 9u);
     EXPECT_EQ(result.log[6].rfind("MSE = ", 0), 0u);
     EXPECT_EQ(result.log[7].rfind("RMSE = ", 0), 0u);
+    // Held out, exactly linear data are predicted as well as in the fit.
+    EXPECT_EQ(result.log[8].rfind("交叉验证R² = 1.000000, 交叉验证RMSE = 0.0000", 0), 0u) << result.log[8];
+    EXPECT_FALSE(result.constantSum.has_value());
     ASSERT_EQ(data.predictions.size(), 40u);
     for (std::size_t i = 0; i < 40; ++i) {
         EXPECT_EQ(data.predictions[i].trueValue, data.targets[i]);

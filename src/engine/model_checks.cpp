@@ -1,0 +1,58 @@
+#include "engine/model_checks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace matfit {
+
+HeldOutAccuracy heldOutAccuracy(const std::vector<double>& predicted, const std::vector<double>& actual) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const std::size_t n = std::min(predicted.size(), actual.size());
+    const auto usable = [&](std::size_t i) { return std::isfinite(predicted[i]) && std::isfinite(actual[i]); };
+    double sum = 0.0;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!usable(i)) continue;
+        sum += actual[i];
+        ++count;
+    }
+    if (count == 0) return {kNaN, kNaN};
+    // Centred sums: Σy² − n·ȳ² would cancel for properties far from zero.
+    const double mean = sum / static_cast<double>(count);
+    double ssRes = 0.0;
+    double ssTot = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!usable(i)) continue;
+        ssRes += (actual[i] - predicted[i]) * (actual[i] - predicted[i]);
+        ssTot += (actual[i] - mean) * (actual[i] - mean);
+    }
+    return {ssTot > 0.0 ? 1.0 - ssRes / ssTot : kNaN, std::sqrt(ssRes / static_cast<double>(count))};
+}
+
+std::optional<ConstantSum> constantFeatureSum(const Matrix& rows) {
+    constexpr double kRelativeSpread = 0.005;
+    if (rows.size() < 2 || rows.front().size() < 2) return std::nullopt;
+    const std::size_t columns = rows.front().size();
+    std::vector<double> columnSums(columns, 0.0);
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    double total = 0.0;
+    for (const auto& row : rows) {
+        if (row.size() != columns) return std::nullopt;
+        double sum = 0.0;
+        for (std::size_t j = 0; j < columns; ++j) {
+            sum += row[j];
+            columnSums[j] += row[j];
+        }
+        lo = std::min(lo, sum);
+        hi = std::max(hi, sum);
+        total += sum;
+    }
+    const double mean = total / static_cast<double>(rows.size());
+    if (!std::isfinite(mean) || mean == 0.0 || hi - lo > kRelativeSpread * std::fabs(mean)) return std::nullopt;
+    const auto largest = std::max_element(columnSums.begin(), columnSums.end());
+    return ConstantSum{mean, static_cast<std::size_t>(largest - columnSums.begin())};
+}
+
+}  // namespace matfit

@@ -1,0 +1,30 @@
+#pragma once
+// Figures that tell how far a fitted model can be trusted, beyond its in-sample fit.
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "engine/matrix.h"
+
+namespace matfit {
+
+struct HeldOutAccuracy {
+    double r2 = 0.0;    ///< 1 − SSres/SStot (SStot about the mean of the same targets); not clamped
+    double rmse = 0.0;  ///< √(SSres / count)
+};
+
+/// Accuracy of `predicted` against `actual` over the samples where both are finite; NaN
+/// figures when there is none (R² also when all those targets are equal).
+HeldOutAccuracy heldOutAccuracy(const std::vector<double>& predicted, const std::vector<double>& actual);
+
+/// The features of every sample add up to one total: compositions in percent or parts.
+struct ConstantSum {
+    double total = 0.0;                 ///< mean of the row sums
+    std::size_t largestMeanColumn = 0;  ///< the main component: the column with the largest mean
+};
+
+/// A ConstantSum when the row sums spread over at most 0.5 % of their mean (which is not
+/// 0) and there are at least two rows and two columns; rows of other lengths give none.
+std::optional<ConstantSum> constantFeatureSum(const Matrix& rows);
+
+}  // namespace matfit
