@@ -13,6 +13,13 @@
 namespace matfit {
 namespace {
 
+/// The header's name of 0-based file column `column`, or "第N列" where the header has
+/// fewer names than the rows have numbers.
+std::string columnName(const RidgeReg& model, std::size_t column, const TextCodec& codec) {
+    if (column < model.feature_names.size()) return codec.fileText(model.feature_names[column]);
+    return "第" + std::to_string(column + 1) + "列";
+}
+
 bool allFinite(const std::vector<double>& values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
@@ -76,8 +83,8 @@ FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn) {
     log.push_back("交叉验证R² = " + formatFixed(result.cvR2, 6) + ", 交叉验证RMSE = " + formatFixed(result.cvRmse, 6));
     if (const std::optional<ConstantSum> sum = constantFeatureSum(workspace.featureRows)) {
         result.constantSum = sum->total;
-        const std::string mainComponent =
-            workspace.codec.fileText(model.feature_names[static_cast<std::size_t>(result.startCol) + sum->largestMeanColumn]);
+        const std::string mainComponent = columnName(model, static_cast<std::size_t>(result.startCol) + sum->largestMeanColumn,
+                                                     workspace.codec);
         log.push_back("注意：每个样本的特征之和都约为" + formatFixed(sum->total, 2) +
                       "（如成分百分比）：单个系数不唯一，只有系数之差是确定的，且随数据行的顺序而变；"
                       "建议去掉主成分" + mainComponent + "（均值最大的特征）后再拟合");

@@ -93,6 +93,31 @@ TEST(FitFromStartColumn, ColumnsThatCannotBeTakenAreRefusedWithTheExtractionMess
     }
 }
 
+TEST(FitFromStartColumn, NotesFeaturesThatSumToOneTotalAndNamesTheMainComponent) {
+    test::DiagCapture diag;
+    Matrix raw;
+    std::vector<double> y;
+    for (int i = 0; i < 12; ++i) {
+        const double b = (i * 7) % 11, c = (i * 3) % 5;
+        raw.push_back({i + 1.0, 100.0 - b - c, b, c});  // a sample number, then a composition
+        y.push_back(2.0 + 0.01 * b - 0.02 * c + (i % 3) * 0.001);
+    }
+    for (const bool namedColumns : {true, false}) {
+        Loaded data(raw, y);
+        data.model.feature_names = {"no", "SiO2", "Na2O", "CaO"};
+        // A header with fewer names than the rows have numbers: the column is numbered.
+        if (!namedColumns) data.model.feature_names.resize(1);
+        const FitResult result = fitFromStartColumn(data.workspace, 2);
+        ASSERT_TRUE(result.ok()) << result.reason;
+        ASSERT_TRUE(result.constantSum.has_value());
+        EXPECT_NEAR(*result.constantSum, 100.0, 1e-12);
+        EXPECT_NE(result.log.back().find(namedColumns ? "建议去掉主成分SiO2" : "建议去掉主成分第2列"), std::string::npos)
+            << result.log.back();
+    }
+    Loaded withNumbers(raw, y);
+    EXPECT_FALSE(fitFromStartColumn(withNumbers.workspace, 1).constantSum.has_value()) << "the sample number breaks the sum";
+}
+
 TEST(FitFromStartColumn, AFitWithoutValidSamplesFailsAndKeepsThePredictions) {
     test::DiagCapture diag;
     const auto held = linearData(2, 20);
