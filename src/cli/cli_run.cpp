@@ -13,9 +13,13 @@
 #include "engine/commands/fit_model_command.h"
 #include "engine/commands/load_command.h"
 #include "engine/diagnostics.h"
+#include "engine/model_checks.h"
 
 namespace matfit::cli {
 namespace {
+
+/// How many samples the JSON lists as furthest off.
+constexpr std::size_t kOutlierCount = 10;
 
 /// Numbers in the JSON read with '.' whatever the user's locale.
 const NumberSeparators kJsonSeparators{".", ","};
@@ -65,6 +69,10 @@ nlohmann::json toJson(const RidgeReg& model, const FitResult& fit, const ChartFi
         for (const auto& fold : score.folds) folds.push_back(orNull(fold));
         cv.push_back({{"lambda", score.lambda}, {"mse", orNull(score.mse)}, {"se", orNull(score.se)}, {"folds", folds}});
     }
+    nlohmann::json outliers = nlohmann::json::array();
+    for (const Outlier& o : largestRelativeResiduals(model.y_true, model.y_pred, kOutlierCount)) {
+        outliers.push_back({{"row", o.row}, {"true", o.actual}, {"predicted", o.predicted}, {"rel_residual", o.relResidual}});
+    }
     nlohmann::json json = {
         {"lambda", model.lambda},
         {"r2", model.r2},
@@ -81,6 +89,7 @@ nlohmann::json toJson(const RidgeReg& model, const FitResult& fit, const ChartFi
         {"cv_r2", fit.cvR2},
         {"cv_rmse", fit.cvRmse},
         {"composition", {{"constant_sum", fit.constantSum.has_value()}, {"total", orNull(fit.constantSum)}}},
+        {"outliers", outliers},
         // nlohmann::json writes NaN as null: an undefined line has no slope.
         {"scatter",
          {{"slope", figures.line.slope}, {"intercept", figures.line.intercept}, {"r2", figures.line.r2},

@@ -6,6 +6,27 @@
 
 namespace matfit {
 
+double relativeResidualPercent(double actual, double predicted) {
+    constexpr double kActualFloor = 1e-8;
+    constexpr double kPercent = 100.0;
+    return std::fabs(actual) > kActualFloor ? (predicted - actual) / std::fabs(actual) * kPercent : 0.0;
+}
+
+std::vector<Outlier> largestRelativeResiduals(const std::vector<double>& actual, const std::vector<double>& predicted,
+                                              std::size_t count) {
+    std::vector<Outlier> samples;
+    for (std::size_t i = 0; i < std::min(actual.size(), predicted.size()); ++i) {
+        if (!std::isfinite(actual[i]) || !std::isfinite(predicted[i])) continue;
+        samples.push_back({i + 1, actual[i], predicted[i], relativeResidualPercent(actual[i], predicted[i])});
+    }
+    const auto larger = [](const Outlier& a, const Outlier& b) { return std::fabs(a.relResidual) > std::fabs(b.relResidual); };
+    const std::size_t kept = std::min(count, samples.size());
+    std::partial_sort(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(kept), samples.end(),
+                      [&](const Outlier& a, const Outlier& b) { return larger(a, b) || (!larger(b, a) && a.row < b.row); });
+    samples.resize(kept);
+    return samples;
+}
+
 HeldOutAccuracy heldOutAccuracy(const std::vector<double>& predicted, const std::vector<double>& actual) {
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     const std::size_t n = std::min(predicted.size(), actual.size());

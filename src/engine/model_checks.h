@@ -8,6 +8,23 @@
 
 namespace matfit {
 
+/// (predicted − actual) / |actual| in percent; 0 for an actual value within 1e-8 of 0,
+/// which has no meaningful relative residual.
+double relativeResidualPercent(double actual, double predicted);
+
+/// A sample far off the line of perfect prediction.
+struct Outlier {
+    std::size_t row = 0;  ///< 1-based sample number
+    double actual = 0.0;
+    double predicted = 0.0;
+    double relResidual = 0.0;  ///< relativeResidualPercent
+};
+
+/// The `count` samples with the largest |relative residual|, largest first (ties in
+/// sample order); samples without finite values are left out.
+std::vector<Outlier> largestRelativeResiduals(const std::vector<double>& actual, const std::vector<double>& predicted,
+                                              std::size_t count);
+
 struct HeldOutAccuracy {
     double r2 = 0.0;    ///< 1 − SSres/SStot (SStot about the mean of the same targets); not clamped
     double rmse = 0.0;  ///< √(SSres / count)

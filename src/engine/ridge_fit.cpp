@@ -7,17 +7,15 @@
 #include "engine/linear_prediction.h"
 #include "engine/parallel.h"
 #include "engine/ridge_equations.h"
+#include "engine/model_checks.h"
 #include "engine/ridge_reg.h"
 
 namespace matfit {
 namespace {
 
-// Not the deviation floor, though of the same size: a target within
-// kRelativeResidualFloor of 0 has no meaningful relative residual (reported as 0), and a
-// total sum of squares below kSstFloor means the targets do not vary (R² is 0).
-constexpr double kRelativeResidualFloor = 1e-8;
+// Not the deviation floor, though of the same size: a total sum of squares below
+// kSstFloor means the targets do not vary (R² is 0).
 constexpr double kSstFloor = 1e-8;
-constexpr double kPercent = 100.0;
 
 bool rowsHoldAtLeast(const Matrix& x, std::size_t p) {
     return std::all_of(x.begin(), x.end(), [p](const auto& row) { return row.size() >= p; });
@@ -94,8 +92,7 @@ void RidgeReg::computeMetrics() {
         }
         const double d = predicted - truth;
         abs_residuals.push_back(std::fabs(d));
-        rel_residuals.push_back(std::fabs(truth) > kRelativeResidualFloor ? std::fabs(d) / std::fabs(truth) * kPercent
-                                                                         : 0.0);
+        rel_residuals.push_back(std::fabs(relativeResidualPercent(truth, predicted)));
         sse += d * d;
         sumY += truth;
         sumY2 += truth * truth;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -79,6 +80,19 @@ TEST(MatfitCli, JsonDescribesTheModel) {
     const double r2 = json["r2"];
     EXPECT_GT(r2, 0.8);
     EXPECT_EQ(json["model_file"], dir.file("glass_density.csv_模型.csv"));
+    // How far the model can be trusted: held-out figures a little below the fit's, five
+    // fold errors per candidate, and the samples furthest off, largest first.
+    EXPECT_LE(json["cv_r2"].get<double>(), r2);
+    EXPECT_GT(json["cv_r2"].get<double>(), 0.8);
+    EXPECT_GE(json["lambda_1se"].get<double>(), json["lambda"].get<double>());
+    EXPECT_EQ(json["cv"][10]["folds"].size(), 5u);
+    EXPECT_GT(json["cv"][10]["se"].get<double>(), 0.0);
+    // From the third column on, the oxides no longer add up to 100 %.
+    EXPECT_EQ(json["composition"], nlohmann::json({{"constant_sum", false}, {"total", nullptr}}));
+    ASSERT_EQ(json["outliers"].size(), 10u);
+    EXPECT_GE(std::fabs(json["outliers"][0]["rel_residual"].get<double>()),
+              std::fabs(json["outliers"][9]["rel_residual"].get<double>()));
+    EXPECT_GE(json["outliers"][9]["row"].get<int>(), 1);
 }
 
 TEST(MatfitCli, PlotsSavesBothChartsAndJsonDescribesThem) {

@@ -9,6 +9,22 @@
 namespace matfit {
 namespace {
 
+TEST(LargestRelativeResiduals, ListsTheSamplesFurthestOffLargestFirst) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Relative residuals: +10 %, −20 %, 0 (an actual value of 0), skipped, −10 %, +50 %.
+    const std::vector<double> actual{2, 5, 0, nan, -4, 1};
+    const std::vector<double> predicted{2.2, 4, 3, 1, -4.4, 1.5};
+    const std::vector<Outlier> top = largestRelativeResiduals(actual, predicted, 3);
+    ASSERT_EQ(top.size(), 3u);
+    EXPECT_EQ(top[0].row, 6u);
+    EXPECT_DOUBLE_EQ(top[0].relResidual, 50.0);
+    EXPECT_EQ(top[1].row, 2u);
+    EXPECT_DOUBLE_EQ(top[1].relResidual, -20.0);
+    EXPECT_EQ(top[2].row, 1u) << "a tie keeps sample order";
+    EXPECT_EQ(top[2].predicted, 2.2);
+    EXPECT_EQ(largestRelativeResiduals(actual, predicted, 10).size(), 5u);
+}
+
 TEST(HeldOutAccuracy, UsesCentredSumsOverTheFiniteSamples) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     // Targets 1, 2, 3 (mean 2, SStot 2); residuals 0.5, 0, −0.5 (SSres 0.5); a sample
