@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "engine/data_flaws.h"
 #include "engine/float_text.h"
 
 namespace matfit {
@@ -50,9 +51,7 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const {
             return {};
         case Qt::ToolTipRole:
             if (const auto value = cellValue(index.row(), index.column()); value && !std::isfinite(*value))
-                return QStringLiteral("不是有限数（%1），拟合无法使用").arg(std::isnan(*value) ? QStringLiteral("nan")
-                                                                            : *value > 0   ? QStringLiteral("inf")
-                                                                                           : QStringLiteral("-inf"));
+                return QStringLiteral("不是有限数（%1），拟合无法使用").arg(QString::fromStdString(nonFiniteText(*value)));
             return {};
         default: return {};
     }

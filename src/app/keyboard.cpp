@@ -4,6 +4,7 @@
 #include <QKeySequence>
 #include <QList>
 
+#include <functional>
 #include <utility>
 
 #include "app/fm_main.h"
@@ -11,89 +12,38 @@
 namespace matfit {
 namespace {
 
-/// Pages change only through the commands: the page control's own keyboard
-/// shortcuts (Ctrl+Tab, Ctrl+PgUp/PgDn) are swallowed.
-class PageKeyBlocker : public QObject {
+/// Hands the key events of the watched objects to `handle`, which returns true for a
+/// key it has dealt with (the object then never sees it).
+class KeyFilter : public QObject {
 public:
-    using QObject::QObject;
+    using Handler = std::function<bool(QObject* watched, QKeyEvent* key)>;
+    KeyFilter(QEvent::Type type, Handler handle, QObject* parent)
+        : QObject(parent), type_(type), handle_(std::move(handle)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const bool pageKey = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-                                 key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
-            if (pageKey && key->modifiers().testFlag(Qt::ControlModifier)) return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-/// Return or Enter on a button clicks it. Buttons outside a dialog ignore both keys by
-/// default; making them auto-default instead would also change how they are drawn.
-class ReturnClicksButton : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                static_cast<QAbstractButton*>(watched)->click();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-/// Up and Down in the start column's edit step it as the arrows beside it do.
-class ArrowKeysStep : public QObject {
-public:
-    ArrowKeysStep(UpDown* upDown, QObject* parent) : QObject(parent), upDown_(upDown) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Up || key == Qt::Key_Down) {
-                upDown_->step(key == Qt::Key_Up ? 1 : -1);
-                return true;
-            }
-        }
+        if (event->type() == type_ && handle_(watched, static_cast<QKeyEvent*>(event))) return true;
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    UpDown* upDown_;
-};
-
-/// A line edit claims some keys for itself before shortcuts see them (Ctrl+E moves to
-/// the end of the line); the window's command shortcuts win over that.
-class CommandShortcutsFirst : public QObject {
-public:
-    CommandShortcutsFirst(QList<QKeySequence> shortcuts, QObject* parent)
-        : QObject(parent), shortcuts_(std::move(shortcuts)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ShortcutOverride &&
-            shortcuts_.contains(QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()))) {
-            event->ignore();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QList<QKeySequence> shortcuts_;
+    QEvent::Type type_;
+    Handler handle_;
 };
 
 }  // namespace
 
 void setUpKeyboard(TfrmMain& window) {
-    window.pgMain->installEventFilter(new PageKeyBlocker(window.pgMain));
+    // Pages change only through the commands: the page control's own keyboard shortcuts
+    // (Ctrl+Tab, Ctrl+PgUp/PgDn) are swallowed.
+    window.pgMain->installEventFilter(new KeyFilter(
+        QEvent::KeyPress,
+        [](QObject*, QKeyEvent* key) {
+            const bool pageKey = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+                                 key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
+            return pageKey && key->modifiers().testFlag(Qt::ControlModifier);
+        },
+        window.pgMain));
     // The grid and the text panes hand Tab on to the next control.
     window.sgData->setTabKeyNavigation(false);
     window.memoResult->setTabChangesFocus(true);
@@ -115,16 +65,43 @@ void setUpKeyboard(TfrmMain& window) {
                            QStringLiteral("）"));
         commandKeys << shortcut;
     }
-    auto* shortcutsFirst = new CommandShortcutsFirst(commandKeys, &window);
+    // A line edit claims some keys before shortcuts see them (Ctrl+E moves to the end of
+    // the line); the window's command shortcuts win over that.
+    auto* shortcutsFirst = new KeyFilter(
+        QEvent::ShortcutOverride,
+        [commandKeys](QObject*, QKeyEvent* key) {
+            if (!commandKeys.contains(QKeySequence(key->keyCombination()))) return false;
+            key->ignore();
+            return true;
+        },
+        &window);
     window.edtFeatureStartCol->installEventFilter(shortcutsFirst);
     window.edtTargetProperty->installEventFilter(shortcutsFirst);
 
-    auto* returnClicks = new ReturnClicksButton(&window);
+    // Return or Enter on a button clicks it. Buttons outside a dialog ignore both keys by
+    // default; making them auto-default instead would also change how they are drawn.
+    auto* returnClicks = new KeyFilter(
+        QEvent::KeyPress,
+        [](QObject* watched, QKeyEvent* key) {
+            if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+            static_cast<QAbstractButton*>(watched)->click();
+            return true;
+        },
+        &window);
     for (QPushButton* button : {window.btnLoadCSV, window.btnRidgeClass, window.btnDrawScatter, window.btnDrawPareto,
                                 window.btnExportMD, window.btnClearLog, window.btnHelp, window.btnAbout}) {
         button->installEventFilter(returnClicks);
     }
-    window.edtFeatureStartCol->installEventFilter(new ArrowKeysStep(window.udFeatureStartCol, &window));
+
+    // Up and Down in the start column's edit step it as the arrows beside it do.
+    window.edtFeatureStartCol->installEventFilter(new KeyFilter(
+        QEvent::KeyPress,
+        [upDown = window.udFeatureStartCol](QObject*, QKeyEvent* key) {
+            if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) return false;
+            upDown->step(key->key() == Qt::Key_Up ? 1 : -1);
+            return true;
+        },
+        &window));
 }
 
 }  // namespace matfit

@@ -11,12 +11,12 @@ std::string lineText(const RidgeReg& model, std::size_t sample) {
     return line == 0 ? "第" + std::to_string(sample + 1) + "个样本" : "文件第" + std::to_string(line) + "行";
 }
 
+}  // namespace
+
 std::string nonFiniteText(double value) {
     if (std::isnan(value)) return "nan";
     return value > 0 ? "inf" : "-inf";
 }
-
-}  // namespace
 
 std::optional<std::string> firstRaggedRow(const RidgeReg& model) {
     if (model.X_data.empty()) return std::nullopt;

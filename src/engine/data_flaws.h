@@ -9,6 +9,9 @@
 
 namespace matfit {
 
+/// How a value that is not finite reads to the user: "nan", "inf" or "-inf".
+std::string nonFiniteText(double value);
+
 /// The first row of the loaded data whose count of numbers differs from the first
 /// row's, e.g. "文件第7行只有3个数值（第一行有4个）：第4列不是数字，或该行到此结束".
 std::optional<std::string> firstRaggedRow(const RidgeReg& model);

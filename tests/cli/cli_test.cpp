@@ -27,6 +27,16 @@ CliRun run(CliOptions options) {
     return {code, out.str(), err.str()};
 }
 
+/// The example data set, its files written into `dir`, JSON only and no diagnostics.
+CliOptions exampleAsJson(const test::ScratchFolder& dir) {
+    CliOptions options;
+    options.dataPath = MATFIT_EXAMPLE_CSV;
+    options.outDir = dir.path();
+    options.json = true;
+    options.quiet = true;
+    return options;
+}
+
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
     std::istringstream in(text);
@@ -59,11 +69,7 @@ TEST(MatfitCli, FitsTheExampleAndWritesBothFiles) {
 
 TEST(MatfitCli, JsonDescribesTheModel) {
     test::ScratchFolder dir;
-    CliOptions options;
-    options.dataPath = MATFIT_EXAMPLE_CSV;
-    options.outDir = dir.path();
-    options.json = true;
-    options.quiet = true;
+    CliOptions options = exampleAsJson(dir);
     options.startColumn = 3;
     const CliRun result = run(options);
     ASSERT_EQ(result.code, kExitOk) << result.err;
@@ -97,11 +103,7 @@ TEST(MatfitCli, JsonDescribesTheModel) {
 
 TEST(MatfitCli, PlotsSavesBothChartsAndJsonDescribesThem) {
     test::ScratchFolder dir;
-    CliOptions options;
-    options.dataPath = MATFIT_EXAMPLE_CSV;
-    options.outDir = dir.path();
-    options.json = true;
-    options.quiet = true;
+    CliOptions options = exampleAsJson(dir);
     options.plots = true;
     const CliRun result = run(options);
     ASSERT_EQ(result.code, kExitOk) << result.err;
