@@ -359,7 +359,7 @@ void RidgeReg::computeFeatureRanges(const Matrix& rows) {
     }
 }
 
-void RidgeReg::extractColumns(Matrix& out, std::int32_t startCol) const {
+void RidgeReg::extractColumns(Matrix& out, std::int32_t startCol, const std::vector<std::int32_t>& excluded) const {
     // A rejected request leaves `out` empty.
     const auto reject = [&out](const std::string& message) {
         out.clear();
@@ -382,8 +382,28 @@ void RidgeReg::extractColumns(Matrix& out, std::int32_t startCol) const {
             throw std::runtime_error("原始数据行数列数不一致（第一行有" + std::to_string(columns) + "列，当前行有" +
                                      std::to_string(row.size()) + "列）");
         }
-        out[i].assign(row.begin() + startCol, row.end());
+        if (excluded.empty()) {
+            out[i].assign(row.begin() + startCol, row.end());
+            continue;
+        }
+        out[i].clear();
+        auto skip = excluded.begin();
+        for (std::int64_t column = startCol; column < columns; ++column) {
+            while (skip != excluded.end() && *skip < column) ++skip;
+            if (skip == excluded.end() || *skip != column) out[i].push_back(row[static_cast<std::size_t>(column)]);
+        }
     }
+}
+
+std::vector<std::size_t> RidgeReg::fittedColumns() const {
+    std::vector<std::size_t> columns;
+    auto skip = excluded_columns.begin();
+    for (std::size_t column = start_col < 0 ? 0 : static_cast<std::size_t>(start_col); column < feature_names.size();
+         ++column) {
+        while (skip != excluded_columns.end() && *skip < static_cast<std::int64_t>(column)) ++skip;
+        if (skip == excluded_columns.end() || *skip != static_cast<std::int64_t>(column)) columns.push_back(column);
+    }
+    return columns;
 }
 
 }  // namespace matfit

@@ -59,7 +59,8 @@ bool RidgeReg::exportModel(const std::string& path) const {
         diagErr() << "[错误] 未完成模型拟合，无拟合系数可导出";
         return false;
     }
-    const auto p = static_cast<std::int64_t>(feature_names.size()) - start_col;
+    const std::vector<std::size_t> columns = fittedColumns();
+    const auto p = static_cast<std::int64_t>(columns.size());
     if (static_cast<std::int64_t>(coef.size()) != p + 1) {
         diagErr() << "[错误] 系数维度与特征数不匹配：系数数=" << coef.size() << "，特征数=" << p;
         return false;
@@ -72,7 +73,7 @@ bool RidgeReg::exportModel(const std::string& path) const {
     text.fixed(coef[0], 6) << ", , , ";
     text.endLine();
     for (std::int64_t i = 1; i <= p; ++i) {
-        const auto column = static_cast<std::size_t>(start_col + i - 1);
+        const std::size_t column = columns[static_cast<std::size_t>(i - 1)];
         text << std::to_string(i) << "," << feature_names[column] << ",";
         text.fixed(coef[static_cast<std::size_t>(i)], 6) << ",";
         // A data set whose first row is shorter than its header has no range for the

@@ -51,6 +51,12 @@ public:
     Matrix X_data;
     SampleLines sample_lines;  ///< the file line of each row of X_data
     std::int32_t start_col = 0;  ///< 0-based first feature column of the last fit
+    /// 0-based file columns from start_col on that the last fit left out, ascending.
+    std::vector<std::int32_t> excluded_columns;
+
+    /// The 0-based file columns of the fitted features, in coefficient order: the named
+    /// columns from start_col on, less excluded_columns.
+    std::vector<std::size_t> fittedColumns() const;
 
     // ---- CSV reader ----
     /// Reads the header into the names and every row with at least two leading numbers
@@ -67,10 +73,10 @@ public:
     /// Per-column min/max over `rows`, one entry per value of the first row; values
     /// missing from shorter rows are skipped.
     void computeFeatureRanges(const Matrix& rows);
-    /// Rewrites `out` with X_data's columns from `startCol` on. Throws
-    /// std::invalid_argument (no data, negative or too large start column) or
-    /// std::runtime_error (rows of unequal length) with a Chinese message.
-    void extractColumns(Matrix& out, std::int32_t startCol) const;
+    /// Rewrites `out` with X_data's columns from `startCol` on, less the ascending file
+    /// columns `excluded`. Throws std::invalid_argument (no data, negative or too large
+    /// start column) or std::runtime_error (rows of unequal length) with a Chinese message.
+    void extractColumns(Matrix& out, std::int32_t startCol, const std::vector<std::int32_t>& excluded = {}) const;
 
     // ---- standardisation ----
     void standardizeFeatures(Matrix& x);
