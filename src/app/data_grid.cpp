@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPainter>
 #include <QStyleOptionHeader>
 
@@ -33,6 +34,11 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(this) {
     verticalHeader()->setDefaultSectionSize(kDefaultRowHeight);
     verticalHeader()->setHighlightSections(false);
     verticalHeader()->setFixedWidth(kDefaultColumnWidth);
+    horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint& position) {
+        if (const std::unique_ptr<QMenu> menu = columnMenu(horizontalHeader()->logicalIndexAt(position)))
+            menu->exec(horizontalHeader()->mapToGlobal(position));
+    });
     // The corner button has no text of its own; paint the corner cell's title on it.
     if (auto* corner = findChild<QAbstractButton*>()) {
         corner->setEnabled(false);
@@ -49,6 +55,22 @@ void DataGrid::showTable(GridTable table) {
 void DataGrid::setCornerText(const QString& text) {
     cornerText_ = text;
     if (auto* corner = findChild<QAbstractButton*>()) corner->update();
+}
+
+std::unique_ptr<QMenu> DataGrid::columnMenu(int column) {
+    if (!model_.table().features || column < 0 || column >= model_.columnCount() - 1) return nullptr;
+    auto menu = std::make_unique<QMenu>(this);
+    QAction* inFit = menu->addAction(QStringLiteral("参与拟合：%1").arg(model_.headerData(column, Qt::Horizontal).toString()));
+    inFit->setCheckable(true);
+    inFit->setChecked(!model_.isColumnExcluded(column));
+    connect(inFit, &QAction::toggled, this, [this, column](bool checked) { model_.setColumnExcluded(column, !checked); });
+    QAction* all = menu->addAction(QStringLiteral("全部列参与拟合"));
+    all->setEnabled(!model_.excludedColumns().empty());
+    connect(all, &QAction::triggered, this, [this] {
+        for (const std::int32_t excluded : std::vector<std::int32_t>(model_.excludedColumns()))
+            model_.setColumnExcluded(excluded, false);
+    });
+    return menu;
 }
 
 int DataGrid::colCount() const { return model_.columnCount() + 1; }

@@ -6,7 +6,11 @@
 #include <QString>
 #include <QTableView>
 
+#include <memory>
+
 #include "app/data_grid_model.h"
+
+class QMenu;
 
 namespace matfit {
 
@@ -27,6 +31,11 @@ public:
     QString cell(int column, int row) const;
     int colWidth(int column) const;
     void setColWidth(int column, int width);
+
+    /// The menu a right click on the title of model column `column` opens: whether that
+    /// feature column takes part in fits, and taking every column back. None for the
+    /// property column.
+    std::unique_ptr<QMenu> columnMenu(int column);
 
     DataGridModel& gridModel() { return model_; }
     const DataGridModel& gridModel() const { return model_; }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 #include <utility>
@@ -25,7 +26,23 @@ DataGridModel::DataGridModel(QObject* parent)
 void DataGridModel::setTable(GridTable table) {
     beginResetModel();
     table_ = std::move(table);
+    excluded_.clear();
     endResetModel();
+}
+
+void DataGridModel::setColumnExcluded(int column, bool excluded) {
+    if (column < 0 || column >= columnCount() - 1 || isColumnExcluded(column) == excluded) return;
+    const auto position = std::lower_bound(excluded_.begin(), excluded_.end(), column);
+    if (excluded)
+        excluded_.insert(position, column);
+    else
+        excluded_.erase(position);
+    emit headerDataChanged(Qt::Horizontal, column, column);
+    if (rowCount() > 0) emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::ForegroundRole});
+}
+
+bool DataGridModel::isColumnExcluded(int column) const {
+    return std::binary_search(excluded_.begin(), excluded_.end(), column);
 }
 
 void DataGridModel::setDecimalSeparator(const QString& separator) {
@@ -45,6 +62,8 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
     switch (role) {
         case Qt::DisplayRole: return cellText(index.row(), index.column());
+        case Qt::ForegroundRole:
+            return isColumnExcluded(index.column()) ? QVariant(QColor(kExcludedForeground)) : QVariant();
         case Qt::BackgroundRole:
             if (const auto value = cellValue(index.row(), index.column()); value && !std::isfinite(*value))
                 return QColor(kNotFiniteBackground);
@@ -71,6 +90,16 @@ std::optional<double> DataGridModel::cellValue(int row, int column) const {
 }
 
 QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && section >= 0 && section < columnCount() - 1) {
+        switch (role) {
+            case Qt::ToolTipRole:
+                return isColumnExcluded(section) ? QStringLiteral("不参与拟合（右键点击列名可恢复）")
+                                                 : QStringLiteral("右键点击列名可让此列不参与拟合");
+            case Qt::ForegroundRole:
+                return isColumnExcluded(section) ? QVariant(QColor(kExcludedForeground)) : QVariant();
+            default: break;
+        }
+    }
     if (role != Qt::DisplayRole || section < 0) return {};
     if (orientation == Qt::Horizontal) return section < columnCount() ? table_.columnTitles[section] : QVariant();
     if (section >= rowCount()) return {};

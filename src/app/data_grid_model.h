@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,7 +40,7 @@ class DataGridModel : public QAbstractTableModel {
 public:
     explicit DataGridModel(QObject* parent = nullptr);
 
-    /// Replaces the whole content (a model reset).
+    /// Replaces the whole content (a model reset); every column takes part in fits again.
     void setTable(GridTable table);
     const GridTable& table() const { return table_; }
 
@@ -61,12 +62,22 @@ public:
     /// and a NaN would otherwise look like an empty (zero) cell. Its tooltip says why.
     static constexpr QRgb kNotFiniteBackground = 0xFFFFC8C8;
 
+    /// Leaves feature column `column` (0-based, as in the data file) out of fits or takes
+    /// it back; the property column always takes part. Its header and cells are greyed.
+    void setColumnExcluded(int column, bool excluded);
+    bool isColumnExcluded(int column) const;
+    /// The feature columns left out of fits, ascending.
+    const std::vector<std::int32_t>& excludedColumns() const { return excluded_; }
+    /// Text colour of a column left out of fits.
+    static constexpr QRgb kExcludedForeground = 0xFF9A9A9A;
+
 private:
     /// The number shown at model coordinates; empty where the row has none.
     std::optional<double> cellValue(int row, int column) const;
 
     GridTable table_;
     std::string separator_;  // UTF-8
+    std::vector<std::int32_t> excluded_;
 };
 
 }  // namespace matfit

@@ -26,6 +26,7 @@
 #include "app/path_label.h"
 #include "app/qt_text.h"
 #include "app/version_info_reader.h"
+#include "engine/commands/feature_columns.h"
 #include "engine/commands/fit_model_command.h"
 #include "engine/commands/load_command.h"
 #include "engine/commands/start_column.h"
@@ -222,9 +223,13 @@ void TfrmMain::btnRidgeClassClick() {
     }
     const std::int32_t typedStart =
         parseStartColumn(edtFeatureStartCol->text().toStdString()).value_or(kDefaultStartColumn);
-    if (fitted && typedStart == static_cast<std::int64_t>(featureStartCol) + 1) return;  // already fitted from there
+    const std::vector<std::int32_t>& excluded = sgData->gridModel().excludedColumns();
+    // Already fitted from there with the same columns.
+    if (fitted && typedStart == static_cast<std::int64_t>(featureStartCol) + 1 &&
+        excludedFromStart(featureStartCol, excluded) == ridgeModel.excluded_columns)
+        return;
     QCoreApplication::processEvents();
-    const FitResult result = fitFromStartColumn(workspace_, typedStart);
+    const FitResult result = fitFromStartColumn(workspace_, typedStart, excluded);
     featureStartCol = result.startCol;
     appendLog(result.log);
     switch (result.outcome) {
@@ -235,6 +240,7 @@ void TfrmMain::btnRidgeClassClick() {
             return;
         case Outcome::BadStartColumn:
         case Outcome::RaggedRows:
+        case Outcome::NoFeatureLeft:
             // No column was taken: the earlier fit, if any, still matches its rows. The
             // box says where the first row of another length is, below the reason.
             showError(this, QString::fromUtf8(result.location.empty() ? result.reason

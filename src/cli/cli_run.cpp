@@ -10,6 +10,7 @@
 #include "app/qt_text.h"
 #include "engine/commands/chart_figures_command.h"
 #include "engine/commands/export_command.h"
+#include "engine/commands/feature_columns.h"
 #include "engine/commands/fit_model_command.h"
 #include "engine/commands/load_command.h"
 #include "engine/diagnostics.h"
@@ -59,9 +60,10 @@ nlohmann::json toJson(const RidgeReg& model, const FitResult& fit, const ChartFi
                       const ExportResult& exported) {
     const TextCodec& codec = qtTextCodec();
     nlohmann::json features = nlohmann::json::array();
-    for (std::size_t i = static_cast<std::size_t>(model.start_col); i < model.feature_names.size(); ++i) {
-        features.push_back(codec.fileText(model.feature_names[i]));
-    }
+    for (const std::size_t column : model.fittedColumns()) features.push_back(columnName(model, column, codec));
+    nlohmann::json excluded = nlohmann::json::array();
+    for (const std::int32_t column : model.excluded_columns)
+        excluded.push_back(columnName(model, static_cast<std::size_t>(column), codec));
     nlohmann::json cv = nlohmann::json::array();
     const auto orNull = [](const std::optional<double>& value) { return value ? nlohmann::json(*value) : nlohmann::json(); };
     for (const CvScore& score : fit.cv) {
@@ -83,6 +85,7 @@ nlohmann::json toJson(const RidgeReg& model, const FitResult& fit, const ChartFi
         {"start_col", model.start_col + 1},
         {"property", codec.fileText(model.property_name)},
         {"features", features},
+        {"excluded", excluded},
         {"coef", model.coef},
         {"cv", cv},
         {"lambda_1se", fit.lambdaOneSe},
@@ -111,7 +114,8 @@ int exitCode(Outcome outcome) {
         case Outcome::Ok: return kExitOk;
         case Outcome::LoadFailed: return kExitLoadFailed;
         case Outcome::BadStartColumn:
-        case Outcome::RaggedRows: return kExitExtractionError;
+        case Outcome::RaggedRows:
+        case Outcome::NoFeatureLeft: return kExitExtractionError;
         case Outcome::FitFailed: return kExitFitFailed;
         case Outcome::WriteFailed: return kExitWriteFailed;
         case Outcome::NothingToDraw: return kExitNothingToDraw;
@@ -148,7 +152,12 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     const LoadResult loaded = loadDataFile(workspace, options.dataPath);
     print(loaded.log);
     if (!loaded.ok()) return finish(loaded);
-    const FitResult fit = fitFromStartColumn(workspace, options.startColumn);
+    const NamedColumns excluded = featureColumnsNamed(model, options.excludedNames, codec);
+    if (!excluded.unknown.empty()) {
+        err << "--exclude: 没有名为“" << excluded.unknown << "”的特征列" << std::endl;
+        return kExitUsage;
+    }
+    const FitResult fit = fitFromStartColumn(workspace, options.startColumn, excluded.columns);
     print(fit.log);
     if (fit.outcome == Outcome::RaggedRows && !fit.location.empty()) {
         CommandResult located = fit;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/commands/command_result.h"
 
@@ -15,7 +16,7 @@ enum ExitCode : int {
     kExitOk = 0,
     kExitUsage = 1,
     kExitLoadFailed = 2,
-    kExitExtractionError = 3,  ///< bad start column, or rows of unequal length
+    kExitExtractionError = 3,  ///< bad start column, rows of unequal length, or no feature left to fit
     kExitFitFailed = 4,
     kExitWriteFailed = 5,
     kExitNothingToDraw = 6,    ///< a chart had nothing to show; every other file was written
@@ -27,6 +28,7 @@ int exitCode(Outcome outcome);
 struct CliOptions {
     std::string dataPath;                ///< OS file-name encoding
     std::int32_t startColumn = 1;        ///< 1-based, as the user types it
+    std::vector<std::string> excludedNames;  ///< feature columns left out, as the header names them (UTF-8)
     std::optional<std::string> outDir;   ///< OS file-name encoding; empty: next to the data file
     bool json = false;
     bool quiet = false;                  ///< no developer diagnostics
@@ -34,7 +36,8 @@ struct CliOptions {
 };
 
 /// Runs the command. `out` gets the log lines (UTF-8) or the JSON; `err` the developer
-/// diagnostics (unless quiet) and, whenever the command fails, one line saying why.
+/// diagnostics (unless quiet) and, whenever the command fails, one line saying why. A
+/// name to exclude that no feature column has is a usage error.
 /// With `plots` a QApplication must exist.
 int runCli(const CliOptions& options, std::ostream& out, std::ostream& err);
 

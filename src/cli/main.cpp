@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
     app.add_option("--start-col", startColumn,
                    "1-based first feature column, read as the window reads 特征开始列 (default 1)")
         ->type_name("N");
+    app.add_option("--exclude", options.excludedNames,
+                   "feature columns to leave out of the fit, named as in the header (UTF-8), separated by commas")
+        ->delimiter(',')
+        ->type_name("NAME[,NAME…]");
     app.add_option("--out-dir", outDir, "folder for the exported files (default: beside DATA.csv)")->type_name("DIR");
     app.add_flag("--json", options.json, "print one JSON object instead of the log lines");
     app.add_flag("--quiet", options.quiet, "no developer diagnostics on standard error (failures still say why)");

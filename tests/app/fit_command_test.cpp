@@ -1,4 +1,7 @@
 // "拟合": the log lines, the flags, the start column rule and the error box.
+#include <QAction>
+#include <QColor>
+#include <QMenu>
 #include <QMetaObject>
 #include <QRegularExpression>
 
@@ -64,6 +67,35 @@ TEST_F(FitCommand, RefitsOnlyWhenTheStartColumnChanges) {
     EXPECT_EQ(w.ridgeModel.coef.size(), 3u);
     EXPECT_EQ(w.featureRows.front().size(), 2u);
     EXPECT_TRUE(w.fitted);
+}
+
+TEST_F(FitCommand, ColumnsLeftOutInTheGridHeaderMenuAreLeftOutOfTheNextFit) {
+    TfrmMain& w = *form;
+    loadFile(writeCsv("glass.csv", kGlassCsv));
+    EXPECT_EQ(w.sgData->columnMenu(3), nullptr) << "the property column always takes part";
+    const auto menu = w.sgData->columnMenu(1);
+    ASSERT_NE(menu, nullptr);
+    QAction* inFit = menu->actions().front();
+    ASSERT_TRUE(inFit->isChecked());
+    inFit->trigger();
+    EXPECT_EQ(w.sgData->gridModel().excludedColumns(), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(w.sgData->gridModel().headerData(1, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(),
+              QColor(DataGridModel::kExcludedForeground));
+
+    fitFrom("1");
+    EXPECT_EQ(w.ridgeModel.coef.size(), 3u);
+    EXPECT_EQ(w.featureRows.front().size(), 2u);
+    EXPECT_TRUE(logLines().contains(QStringLiteral("特征数2")));
+    const QStringList afterFit = logLines();
+    fitFrom("1");
+    EXPECT_EQ(logLines(), afterFit) << "the same columns are not fitted again";
+
+    w.sgData->columnMenu(1)->actions().at(1)->trigger();  // every column takes part again
+    fitFrom("1");
+    EXPECT_EQ(w.ridgeModel.coef.size(), 4u);
+
+    loadFile(writeCsv("glass.csv", kGlassCsv));
+    EXPECT_TRUE(w.sgData->gridModel().excludedColumns().empty()) << "a new load starts with every column";
 }
 
 TEST_F(FitCommand, TextThatIsNoIntegerCountsAsTheFirstColumn) {

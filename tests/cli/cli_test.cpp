@@ -101,6 +101,34 @@ TEST(MatfitCli, JsonDescribesTheModel) {
     EXPECT_GE(json["outliers"][9]["row"].get<int>(), 1);
 }
 
+TEST(MatfitCli, ExcludedColumnsAreLeftOutOfTheFitAndTheModelFile) {
+    test::ScratchFolder dir;
+    CliOptions options = exampleAsJson(dir);
+    options.excludedNames = {"SiO2"};
+    const CliRun result = run(options);
+    ASSERT_EQ(result.code, kExitOk) << result.err;
+    const auto json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["excluded"], nlohmann::json::array({"SiO2"}));
+    EXPECT_EQ(json["n_features"], 11);
+    EXPECT_EQ(json["features"][0], "Al2O3");
+    EXPECT_EQ(json["coef"].size(), 12u);
+    // Without the main component the recipes no longer sum to 100 %.
+    EXPECT_EQ(json["composition"]["constant_sum"], false);
+    EXPECT_EQ(test::crlfLines(test::readFile(dir.file("glass_density.csv_模型.csv"))).size(), 11u + 7u);
+
+    options.excludedNames = {"Al2O3", "SiO 2"};
+    const CliRun unknown = run(options);
+    EXPECT_EQ(unknown.code, kExitUsage);
+    EXPECT_EQ(lines(unknown.err).back(), "--exclude: 没有名为“SiO 2”的特征列");
+    EXPECT_TRUE(unknown.out.empty());
+
+    options.startColumn = 12;
+    options.excludedNames = {"TiO2"};
+    const CliRun nothingLeft = run(options);
+    EXPECT_EQ(nothingLeft.code, kExitExtractionError);
+    EXPECT_FALSE(nothingLeft.err.empty());
+}
+
 TEST(MatfitCli, PlotsSavesBothChartsAndJsonDescribesThem) {
     test::ScratchFolder dir;
     CliOptions options = exampleAsJson(dir);
@@ -175,7 +203,9 @@ TEST(MatfitCli, FailuresHaveTheirOwnExitCodesAndAlwaysSayWhy) {
             EXPECT_EQ(result.code, c.code);
             EXPECT_EQ(lines(result.out).back(), c.lastLogLine);
             EXPECT_EQ(lines(result.err).back(), c.reason);
-            if (quiet) EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
+            if (quiet) {
+                EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
+            }
         }
     }
     EXPECT_FALSE(std::filesystem::exists(withNaN + "_模型.csv"));

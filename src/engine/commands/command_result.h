@@ -12,6 +12,7 @@ enum class Outcome {
     LoadFailed,      ///< the data file could not be read or holds no data
     BadStartColumn,  ///< the start column lies outside the loaded columns
     RaggedRows,      ///< the loaded rows differ in length, so no columns can be taken
+    NoFeatureLeft,   ///< every feature column from the start column on was left out
     FitFailed,       ///< the fit produced no usable model
     NothingToDraw,   ///< a chart had no value to show; everything else was done
     WriteFailed,     ///< an output file could not be written

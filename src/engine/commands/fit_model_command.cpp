@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/commands/failure_detail.h"
+#include "engine/commands/feature_columns.h"
 #include "engine/commands/start_column.h"
 #include "engine/data_flaws.h"
 #include "engine/model_checks.h"
@@ -13,26 +14,21 @@
 namespace matfit {
 namespace {
 
-/// The header's name of 0-based file column `column`, or "第N列" where the header has
-/// fewer names than the rows have numbers.
-std::string columnName(const RidgeReg& model, std::size_t column, const TextCodec& codec) {
-    if (column < model.feature_names.size()) return codec.fileText(model.feature_names[column]);
-    return "第" + std::to_string(column + 1) + "列";
-}
-
 bool allFinite(const std::vector<double>& values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
 }  // namespace
 
-FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn) {
+FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn,
+                             const std::vector<std::int32_t>& excludedColumns) {
     RidgeReg& model = workspace.model;
     FitResult result;
     result.startCol = zeroBasedColumn(startColumn);
     model.start_col = result.startCol;
+    const std::vector<std::int32_t> excluded = excludedFromStart(result.startCol, excludedColumns);
     try {
-        model.extractColumns(workspace.featureRows, result.startCol);
+        model.extractColumns(workspace.featureRows, result.startCol, excluded);
     } catch (const std::invalid_argument& error) {
         result.outcome = Outcome::BadStartColumn;
         result.reason = error.what();
@@ -43,9 +39,19 @@ FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn) {
         result.location = firstRaggedRow(model).value_or(std::string());
         return result;
     }
+    if (workspace.featureRows.front().empty()) {
+        result.outcome = Outcome::NoFeatureLeft;
+        result.reason = "特征开始列起的特征列都已排除，没有可拟合的特征";
+        return result;
+    }
+    model.excluded_columns = excluded;
     const FailureDetail detail;
     std::vector<std::string>& log = result.log;
-    log.push_back("特征数" + std::to_string(static_cast<std::int64_t>(model.feature_names.size()) - result.startCol));
+    const auto excludedNamed = static_cast<std::int64_t>(
+        std::count_if(excluded.begin(), excluded.end(),
+                      [&](std::int32_t column) { return static_cast<std::size_t>(column) < model.feature_names.size(); }));
+    log.push_back("特征数" + std::to_string(static_cast<std::int64_t>(model.feature_names.size()) - result.startCol -
+                                             excludedNamed));
     log.push_back("计算中...");
     log.push_back("找最优λ中......");
 
@@ -81,10 +87,14 @@ FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn) {
     result.cvR2 = accuracy.r2;
     result.cvRmse = accuracy.rmse;
     log.push_back("交叉验证R² = " + formatFixed(result.cvR2, 6) + ", 交叉验证RMSE = " + formatFixed(result.cvRmse, 6));
+    if (!excluded.empty()) {
+        log.push_back("未参与拟合的特征：" +
+                      columnNames(model, std::vector<std::size_t>(excluded.begin(), excluded.end()), workspace.codec));
+    }
     if (const std::optional<ConstantSum> sum = constantFeatureSum(workspace.featureRows)) {
         result.constantSum = sum->total;
-        const std::string mainComponent = columnName(model, static_cast<std::size_t>(result.startCol) + sum->largestMeanColumn,
-                                                     workspace.codec);
+        const std::string mainComponent =
+            columnName(model, fileColumnOf(result.startCol, excluded, sum->largestMeanColumn), workspace.codec);
         log.push_back("注意：每个样本的特征之和都约为" + formatFixed(sum->total, 2) +
                       "（如成分百分比）：单个系数不唯一，只有系数之差是确定的，且随数据行的顺序而变；"
                       "建议去掉主成分" + mainComponent + "（均值最大的特征）后再拟合");

@@ -32,17 +32,21 @@ struct FitResult : CommandResult {
     std::optional<double> constantSum;
 };
 
-/// Fits from the 1-based column `startColumn` (as typed). Sets the model's start_col,
-/// then extracts `featureRows` from the loaded rows:
+/// Fits from the 1-based column `startColumn` (as typed), leaving out the 0-based file
+/// columns `excludedColumns` (those before the start column do not matter). Sets the
+/// model's start_col, then extracts `featureRows` from the loaded rows:
 /// - a column outside the loaded ones gives BadStartColumn, rows of unequal length
 ///   RaggedRows (with the first such row's location); the reason is the extraction's
 ///   message and nothing is logged;
+/// - leaving out every column gives NoFeatureLeft, with nothing logged;
 /// - otherwise the steps are logged; a fit that produces no usable model (no valid
 ///   sample, coefficients missing or not finite) logs "拟合失败", then a "原因：" line
 ///   locating the first value that is not finite when there is one, and gives FitFailed
 ///   with `predictions` kept; a good one rebuilds `predictions` and logs the metrics,
 ///   then "交叉验证R² = …, 交叉验证RMSE = …" and, when the features of every sample sum
-///   to one total within 0.5 %, a "注意：" line on what that means for the coefficients.
-FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn);
+///   to one total within 0.5 %, a "注意：" line on what that means for the coefficients;
+///   with columns left out, a line naming them comes before that note.
+FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn,
+                             const std::vector<std::int32_t>& excludedColumns = {});
 
 }  // namespace matfit

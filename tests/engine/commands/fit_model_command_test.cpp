@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/commands/feature_columns.h"
 #include "engine/commands/fit_model_command.h"
+#include "engine/gbk_text.h"
 #include "support/diag_capture.h"
 #include "support/held_workspace.h"
+#include "support/log_lines.h"
+#include "support/scratch_folder.h"
 
 namespace matfit {
 namespace {
@@ -93,15 +97,23 @@ TEST(FitFromStartColumn, ColumnsThatCannotBeTakenAreRefusedWithTheExtractionMess
     }
 }
 
-TEST(FitFromStartColumn, NotesFeaturesThatSumToOneTotalAndNamesTheMainComponent) {
-    test::DiagCapture diag;
+/// A sample number, then a composition SiO2 + Na2O + CaO = 100 whose property depends on
+/// Na2O and CaO relative to SiO2 (0.01 and −0.02 per percent), with a little noise.
+struct Compositions {
     Matrix raw;
     std::vector<double> y;
-    for (int i = 0; i < 12; ++i) {
-        const double b = (i * 7) % 11, c = (i * 3) % 5;
-        raw.push_back({i + 1.0, 100.0 - b - c, b, c});  // a sample number, then a composition
-        y.push_back(2.0 + 0.01 * b - 0.02 * c + (i % 3) * 0.001);
+    Compositions() {
+        for (int i = 0; i < 12; ++i) {
+            const double b = (i * 7) % 11, c = (i * 3) % 5;
+            raw.push_back({i + 1.0, 100.0 - b - c, b, c});
+            y.push_back(2.0 + 0.01 * b - 0.02 * c + (i % 3) * 0.001);
+        }
     }
+};
+
+TEST(FitFromStartColumn, NotesFeaturesThatSumToOneTotalAndNamesTheMainComponent) {
+    test::DiagCapture diag;
+    const auto [raw, y] = Compositions();
     for (const bool namedColumns : {true, false}) {
         Loaded data(raw, y);
         data.model.feature_names = {"no", "SiO2", "Na2O", "CaO"};
@@ -116,6 +128,53 @@ TEST(FitFromStartColumn, NotesFeaturesThatSumToOneTotalAndNamesTheMainComponent)
     }
     Loaded withNumbers(raw, y);
     EXPECT_FALSE(fitFromStartColumn(withNumbers.workspace, 1).constantSum.has_value()) << "the sample number breaks the sum";
+}
+
+TEST(FitFromStartColumn, ExcludedColumnsLeaveTheFitAndTheModelFile) {
+    test::DiagCapture diag;
+    const auto [raw, y] = Compositions();
+    Loaded data(raw, y);
+    data.model.feature_names = {"no", "SiO2", "Na2O", "CaO"};
+    // Column 0 lies before the start column and column 1 is named twice: both change nothing.
+    const FitResult result = fitFromStartColumn(data.workspace, 2, {1, 0, 1});
+    ASSERT_TRUE(result.ok()) << result.reason;
+    EXPECT_EQ(result.log.front(), "特征数2");
+    EXPECT_EQ(data.model.excluded_columns, (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(data.model.fittedColumns(), (std::vector<std::size_t>{2, 3}));
+    ASSERT_EQ(data.featureRows.front(), (std::vector<double>{raw.front()[2], raw.front()[3]}));
+    EXPECT_EQ(test::lineStartingWith(result.log, "未参与拟合的特征"), "未参与拟合的特征：SiO2");
+    // Without the main component the sum is no longer constant, and the coefficients are
+    // the effects relative to SiO2 that the data were made with.
+    EXPECT_FALSE(result.constantSum.has_value());
+    ASSERT_EQ(data.model.coef.size(), 3u);
+    EXPECT_NEAR(data.model.coef[1], 0.01, 5e-4);
+    EXPECT_NEAR(data.model.coef[2], -0.02, 5e-4);
+
+    data.model.property_name = "y";
+    data.model.computeFeatureRanges(raw);
+    test::ScratchFolder dir;
+    ASSERT_TRUE(data.model.exportModel(dir.file("model.csv")));
+    const std::vector<std::string> lines = test::crlfLines(test::readFile(dir.file("model.csv")));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[2].substr(0, 7), "1,Na2O,");
+    EXPECT_EQ(lines[3].substr(0, 6), "2,CaO,");
+    EXPECT_EQ(lines[4], gbk::kModelMetricsHeader) << "the metrics follow the two fitted columns";
+
+    const FitResult none = fitFromStartColumn(data.workspace, 2, {1, 2, 3});
+    EXPECT_EQ(none.outcome, Outcome::NoFeatureLeft);
+    EXPECT_FALSE(none.reason.empty());
+    EXPECT_TRUE(none.log.empty());
+}
+
+TEST(FeatureColumnsNamed, FindsEveryColumnOfANameAndReportsTheFirstUnknownOne) {
+    RidgeReg model;
+    model.feature_names = {"SiO2", "Na2O", "SiO2", "CaO"};
+    const NamedColumns found = featureColumnsNamed(model, {"CaO", "SiO2"}, TextCodec{});
+    EXPECT_EQ(found.columns, (std::vector<std::int32_t>{0, 2, 3}));
+    EXPECT_TRUE(found.unknown.empty());
+    EXPECT_EQ(featureColumnsNamed(model, {"Na2O", "B2O3", "Li2O"}, TextCodec{}).unknown, "B2O3");
+    EXPECT_EQ(fileColumnOf(1, {2, 3}, 1), 4u);
+    EXPECT_EQ(fileColumnOf(1, {2, 3}, 0), 1u);
 }
 
 TEST(FitFromStartColumn, AFitWithoutValidSamplesFailsAndKeepsThePredictions) {

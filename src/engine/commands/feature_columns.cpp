@@ -1,0 +1,56 @@
+#include "engine/commands/feature_columns.h"
+
+#include <algorithm>
+
+namespace matfit {
+
+NamedColumns featureColumnsNamed(const RidgeReg& model, const std::vector<std::string>& names,
+                                 const TextCodec& codec) {
+    NamedColumns result;
+    for (const std::string& name : names) {
+        bool found = false;
+        for (std::size_t column = 0; column < model.feature_names.size(); ++column) {
+            if (codec.fileText(model.feature_names[column]) != name) continue;
+            result.columns.push_back(static_cast<std::int32_t>(column));
+            found = true;
+        }
+        if (!found) {
+            result.unknown = name;
+            break;
+        }
+    }
+    std::sort(result.columns.begin(), result.columns.end());
+    result.columns.erase(std::unique(result.columns.begin(), result.columns.end()), result.columns.end());
+    return result;
+}
+
+std::vector<std::int32_t> excludedFromStart(std::int32_t startCol, std::vector<std::int32_t> columns) {
+    std::erase_if(columns, [startCol](std::int32_t column) { return column < startCol; });
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    return columns;
+}
+
+std::size_t fileColumnOf(std::int32_t startCol, const std::vector<std::int32_t>& excluded, std::size_t index) {
+    auto column = static_cast<std::int64_t>(startCol) + static_cast<std::int64_t>(index);
+    for (const std::int32_t skipped : excluded) {
+        if (skipped <= column) ++column;
+    }
+    return static_cast<std::size_t>(column);
+}
+
+std::string columnName(const RidgeReg& model, std::size_t column, const TextCodec& codec) {
+    if (column < model.feature_names.size()) return codec.fileText(model.feature_names[column]);
+    return "第" + std::to_string(column + 1) + "列";
+}
+
+std::string columnNames(const RidgeReg& model, const std::vector<std::size_t>& columns, const TextCodec& codec) {
+    std::string joined;
+    for (const std::size_t column : columns) {
+        if (!joined.empty()) joined += "、";
+        joined += columnName(model, column, codec);
+    }
+    return joined;
+}
+
+}  // namespace matfit

@@ -1,0 +1,37 @@
+#pragma once
+// Feature columns the user leaves out of a fit (the grid header's menu, matfit-cli
+// --exclude): by name as the header spells them, or by column.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/commands/text_codec.h"
+#include "engine/ridge_reg.h"
+
+namespace matfit {
+
+/// The 0-based feature columns of the header names `names` (UTF-8; every column of a
+/// repeated name), ascending; `unknown` holds the first name no feature column has.
+struct NamedColumns {
+    std::vector<std::int32_t> columns;
+    std::string unknown;
+};
+NamedColumns featureColumnsNamed(const RidgeReg& model, const std::vector<std::string>& names,
+                                 const TextCodec& codec);
+
+/// `columns` as a fit from 0-based `startCol` leaves them out: those from the start
+/// column on, ascending, each once.
+std::vector<std::int32_t> excludedFromStart(std::int32_t startCol, std::vector<std::int32_t> columns);
+
+/// The file column of the fit's `index`-th feature column (0-based) when it starts at
+/// `startCol` and leaves out the ascending `excluded`.
+std::size_t fileColumnOf(std::int32_t startCol, const std::vector<std::int32_t>& excluded, std::size_t index);
+
+/// The feature names of `columns` joined by "、" (UTF-8), "第N列" where the header names none.
+std::string columnNames(const RidgeReg& model, const std::vector<std::size_t>& columns, const TextCodec& codec);
+
+/// The header's name of 0-based file column `column` (UTF-8), or "第N列" where the header
+/// has fewer names than the rows have numbers.
+std::string columnName(const RidgeReg& model, std::size_t column, const TextCodec& codec);
+
+}  // namespace matfit
