@@ -1,7 +1,12 @@
 #include "app/charts/chart_layout.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace matfit {
 namespace {
+
+const QColor kGridColour(0xC0, 0xC0, 0xC0);
 
 QCPTextElement* findTitle(QCPLayoutGrid& grid) {
     for (int i = 0; i < grid.elementCount(); ++i) {
@@ -47,6 +52,20 @@ void keepBottomRoomForWidgets(QCustomPlot& chart, int pixels) {
     QCPLayoutGrid& grid = *chart.plotLayout();
     grid.setAutoMargins(QCP::msNone);
     grid.setMargins(QMargins(0, 0, 0, pixels));
+}
+
+void showDottedGrid(QCPAxis& axis) {
+    axis.grid()->setVisible(true);
+    axis.grid()->setPen(QPen(kGridColour, 0, Qt::DotLine));
+}
+
+AxisRange drawableRange(AxisRange range) {
+    if (!(range.hi > range.lo)) {
+        const double pad = std::max(1.0, std::fabs(range.lo) * 0.1);
+        range.lo -= pad;
+        range.hi += pad;
+    }
+    return range;
 }
 
 void setPointSize(QCPLegend& legend, int pointSize) {

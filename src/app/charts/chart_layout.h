@@ -1,6 +1,8 @@
 #pragma once
-// Shared set-up of both charts: title row, legend row, fonts, background.
+// Shared set-up of the charts: title row, legend row, fonts, background, grid, ranges.
 #include <qcustomplot.h>
+
+#include "engine/chart_math.h"
 
 namespace matfit {
 
@@ -20,6 +22,14 @@ void useWindowBackground(QCustomPlot& chart);
 /// Keeps `pixels` free under everything else, for widgets laid over the chart's bottom
 /// edge. Images leave that room out, as they leave out the widgets (withImageLayout).
 void keepBottomRoomForWidgets(QCustomPlot& chart, int pixels);
+
+/// The value grid of `axis` visible, in dotted light grey.
+void showDottedGrid(QCPAxis& axis);
+
+/// `range` as an axis accepts it: one of zero width (every value the same), which the
+/// axes refuse, is widened by 10 % of its value (at least 1) on each side, so the lone
+/// value shows in the middle.
+AxisRange drawableRange(AxisRange range);
 
 void setPointSize(QCPLegend& legend, int pointSize);
 void setLabelFont(QCPAxis& axis, int pointSize, bool bold);

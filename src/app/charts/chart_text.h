@@ -11,6 +11,9 @@ namespace matfit {
 /// The decimal and grouping separators of `locale` as UTF-8.
 NumberSeparators separatorsOf(const QLocale& locale);
 
+/// `value` with six decimals and '.', as the log writes λ and the fitted line.
+QString fixedSixText(double value);
+
 /// `value` in the charts' pattern "#,##0.###" with the separators of `locale`.
 QString chartNumberText(double value, const QLocale& locale);
 

@@ -1,14 +1,11 @@
 #include "app/charts/scatter_chart.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "app/charts/chart_image.h"
 #include "app/charts/chart_layout.h"
+#include "app/charts/chart_text.h"
 #include "app/charts/pattern_ticker.h"
 #include "app/charts/pixel_scatter_graph.h"
 #include "engine/chart_math.h"
-#include "engine/number_text.h"
 
 namespace matfit {
 namespace {
@@ -17,9 +14,6 @@ const QColor kPointFill(0x00, 0x00, 0xFF);
 const QColor kPointOutline(0x00, 0x00, 0x00);
 const QColor kIdealColour(0xFF, 0x00, 0x00);
 const QColor kFittedColour(0x00, 0x80, 0x00);
-const QColor kGridColour(0xC0, 0xC0, 0xC0);
-
-QString fixed6(double value) { return QString::fromStdString(formatFixed(value, 6)); }
 
 QCPGraph* addStraightLine(QCustomPlot& chart, const QString& title, const QPen& pen, QPointF from, QPointF to) {
     QCPGraph* line = chart.addGraph(chart.xAxis, chart.yAxis);
@@ -29,23 +23,11 @@ QCPGraph* addStraightLine(QCustomPlot& chart, const QString& title, const QPen& 
     return line;
 }
 
-// Every value the same gives a range of zero width, which the axes refuse; widen it so
-// the lone point shows in the middle.
-AxisRange drawableRange(AxisRange range) {
-    if (!(range.hi > range.lo)) {
-        const double pad = std::max(1.0, std::fabs(range.lo) * 0.1);
-        range.lo -= pad;
-        range.hi += pad;
-    }
-    return range;
-}
-
 void setUpAxis(QCPAxis& axis, const QString& title, const AxisRange& range) {
     usePatternTicker(axis);
     axis.setLabel(title);
     axis.setRange(range.lo, range.hi);
-    axis.grid()->setVisible(true);
-    axis.grid()->setPen(QPen(kGridColour, 0, Qt::DotLine));
+    showDottedGrid(axis);
 }
 
 }  // namespace
@@ -86,7 +68,8 @@ ScatterChartOutcome plotScatterChart(QCustomPlot& chart, const std::vector<Predi
 
     QString hint;
     if (fit.defined) {
-        hint = QStringLiteral("实际拟合线 (y=%1x+%2, R²=%3)").arg(fixed6(fit.slope), fixed6(fit.intercept), fixed6(fit.r2));
+        hint = QStringLiteral("实际拟合线 (y=%1x+%2, R²=%3)")
+                   .arg(fixedSixText(fit.slope), fixedSixText(fit.intercept), fixedSixText(fit.r2));
         addStraightLine(chart, kFittedLineTitle, QPen(kFittedColour, 2, Qt::SolidLine),
                         {range.lo, fit.slope * range.lo + fit.intercept}, {range.hi, fit.slope * range.hi + fit.intercept});
     } else {
@@ -104,8 +87,8 @@ ScatterChartOutcome plotScatterChart(QCustomPlot& chart, const std::vector<Predi
 
     say(QStringLiteral("=== 拟合线参数 ==="));
     if (fit.defined) {
-        say(QStringLiteral("实际拟合线方程：y = %1 * x + %2").arg(fixed6(fit.slope), fixed6(fit.intercept)));
-        say(QStringLiteral("拟合线R² = %1（越接近1，拟合效果越好）").arg(fixed6(fit.r2)));
+        say(QStringLiteral("实际拟合线方程：y = %1 * x + %2").arg(fixedSixText(fit.slope), fixedSixText(fit.intercept)));
+        say(QStringLiteral("拟合线R² = %1（越接近1，拟合效果越好）").arg(fixedSixText(fit.r2)));
         say(QStringLiteral("散点图绘制完成（含理想线+实际拟合线）！"));
     } else {
         say(hint);
