@@ -3,6 +3,7 @@
 #include <qcustomplot.h>
 
 #include "app/charts/chart_image.h"
+#include "app/charts/cv_curve_chart.h"
 #include "app/charts/residual_chart.h"
 #include "app/charts/scatter_chart.h"
 
@@ -17,6 +18,12 @@ bool saveScatterChartImage(const std::vector<PredictionPair>& predictions, const
 bool saveResidualChartImage(const std::vector<double>& relResiduals, const QString& path, const ChartReport& report) {
     QCustomPlot chart;
     return plotResidualChart(chart, relResiduals, report) && saveChartImage(chart, path);
+}
+
+bool saveCvCurveChartImage(const std::vector<CvScore>& scores, double lambdaMin, double lambdaOneSe,
+                           const QString& path) {
+    QCustomPlot chart;
+    return plotCvCurveChart(chart, scores, lambdaMin, lambdaOneSe) && saveChartImage(chart, path);
 }
 
 }  // namespace matfit

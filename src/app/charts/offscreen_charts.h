@@ -1,5 +1,5 @@
 #pragma once
-// Both charts as image files without a window (matfit-cli --plots), drawn by the same
+// The charts as image files without a window (matfit-cli --plots), drawn by the same
 // code as the window's charts. Needs a QApplication; the "offscreen" platform will do.
 #include <QString>
 
@@ -7,6 +7,7 @@
 
 #include "app/charts/chart_report.h"
 #include "engine/fit_command.h"
+#include "engine/lambda_search.h"
 
 namespace matfit {
 
@@ -20,5 +21,10 @@ bool saveScatterChartImage(const std::vector<PredictionPair>& predictions, const
 /// could not be drawn completely (see plotResidualChart) or the file not written.
 bool saveResidualChartImage(const std::vector<double>& relResiduals, const QString& path,
                             const ChartReport& report = {});
+
+/// Draws the cross-validation curve (see plotCvCurveChart) and saves it likewise. False
+/// when no candidate has a mean error or the file could not be written.
+bool saveCvCurveChartImage(const std::vector<CvScore>& scores, double lambdaMin, double lambdaOneSe,
+                           const QString& path);
 
 }  // namespace matfit

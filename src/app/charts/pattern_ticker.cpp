@@ -4,11 +4,37 @@
 #include <cmath>
 
 #include "app/charts/chart_text.h"
+#include "engine/pattern_text.h"
 
 namespace matfit {
+namespace {
+
+/// Decimals that write `step` exactly (2.5e-5 → 6), at least 3 as the charts' pattern
+/// has; at most 15, the digits a double holds.
+int decimalsOf(double step) {
+    int decimals = 3;
+    for (double scaled = step * 1e3; decimals < 15; ++decimals, scaled *= 10.0) {
+        if (std::fabs(scaled - std::round(scaled)) <= 1e-6 * scaled) break;
+    }
+    return decimals;
+}
+
+}  // namespace
 
 QString PatternTicker::getTickLabel(double tick, const QLocale& locale, QChar, int) {
     return chartNumberText(tick, locale);
+}
+
+double StepDecimalsTicker::getTickStep(const QCPRange& range) {
+    const double step = QCPAxisTicker::getTickStep(range);
+    decimals_ = decimalsOf(step);
+    return step;
+}
+
+QString StepDecimalsTicker::getTickLabel(double tick, const QLocale& locale, QChar, int) {
+    // The charts' pattern "#,##0.###" with optional decimals up to the step's.
+    const std::string pattern = "#,##0." + std::string(static_cast<std::size_t>(decimals_), '#');
+    return QString::fromStdString(formatPattern(tick, pattern, separatorsOf(locale)));
 }
 
 double WholeNumberTicker::getTickStep(const QCPRange& range) {

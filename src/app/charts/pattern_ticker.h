@@ -19,6 +19,18 @@ protected:
     int getSubTickCount(double tickStep) override;
 };
 
+/// Labels with as many decimals as the tick step needs, so axes of values far below
+/// 0.001 (a mean squared error) read 0.00002, 0.00004, … instead of 0 under every tick.
+/// With steps of 0.001 and more this writes what PatternTicker writes.
+class StepDecimalsTicker : public QCPAxisTicker {
+protected:
+    double getTickStep(const QCPRange& range) override;
+    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
+
+private:
+    int decimals_ = 3;  ///< of the last tick step
+};
+
 /// Gives `axis` a PatternTicker.
 void usePatternTicker(QCPAxis& axis);
 

@@ -166,7 +166,7 @@ TEST_F(ChartImage, ScatterImagesCarryTheFittedLineUnderThePlotInPlaceOfTheWindow
     EXPECT_TRUE(imageCaption(*chart).isEmpty()) << "an empty chart has no equation to show";
 }
 
-TEST_F(ChartImage, OffscreenHelpersDrawAndSaveBothCharts) {
+TEST_F(ChartImage, OffscreenHelpersDrawAndSaveEveryChart) {
     Recorder rec;
     EXPECT_TRUE(saveScatterChartImage({{1, 2}, {2, 3}, {3, 5}}, "密度", pathOf("s.png"), rec.logFn()));
     EXPECT_EQ(QImage(pathOf("s.png")).size(), QSize(1200, 900));
@@ -175,8 +175,13 @@ TEST_F(ChartImage, OffscreenHelpersDrawAndSaveBothCharts) {
     EXPECT_TRUE(saveResidualChartImage({0, 10, 20, 30}, pathOf("r.png"), rec.report()));
     EXPECT_EQ(QImage(pathOf("r.png")).size(), QSize(1200, 900));
 
+    const std::vector<CvScore> scores{{0.1, 2.0, {}, 0.5}, {0.2, 1.5, {}, 0.4}, {0.3, 1.8, {}, 0.5}};
+    EXPECT_TRUE(saveCvCurveChartImage(scores, 0.2, 0.3, pathOf("cv.png")));
+    EXPECT_EQ(QImage(pathOf("cv.png")).size(), QSize(1200, 900));
+
     EXPECT_FALSE(saveScatterChartImage({}, "", pathOf("none.png")));
     EXPECT_FALSE(saveResidualChartImage({0.0}, pathOf("none.png"), rec.report()));
+    EXPECT_FALSE(saveCvCurveChartImage({{0.1, std::nullopt, {}, std::nullopt}}, 0.1, 0.1, pathOf("none.png")));
     EXPECT_FALSE(QFile::exists(pathOf("none.png")));
     EXPECT_EQ(rec.messages, QStringList{"无有效相对残差数据！"});
 }
