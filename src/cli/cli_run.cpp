@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include "app/charts/cv_curve_chart.h"
 #include "app/charts/offscreen_charts.h"
 #include "app/qt_text.h"
 #include "engine/commands/chart_figures_command.h"
@@ -31,15 +32,16 @@ const char* jsonFileKey(OutputKind kind) {
         case OutputKind::Residuals: return "residual_file";
         case OutputKind::ScatterChart: return "scatter_chart_file";
         case OutputKind::ResidualChart: return "residual_chart_file";
+        case OutputKind::CvCurveChart: return "cv_curve_chart_file";
     }
     return "file";
 }
 
 QString qtPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
-/// The two chart images, drawn by the window's drawing code; a chart with nothing to
-/// show is not drawn.
-std::vector<OutputJob> chartImageJobs(const ChartFigures& figures, const RidgeReg& model,
+/// The chart images: the window's two charts, drawn by its drawing code, then the
+/// cross-validation curve; a chart with nothing to show is not drawn.
+std::vector<OutputJob> chartImageJobs(const ChartFigures& figures, const RidgeReg& model, const FitResult& fit,
                                       const std::vector<PredictionPair>& predictions, const ChartLogFn& chartLog) {
     const auto status = [](bool saved) { return saved ? WriteStatus::Written : WriteStatus::Failed; };
     return {
@@ -52,6 +54,11 @@ std::vector<OutputJob> chartImageJobs(const ChartFigures& figures, const RidgeRe
          [&, status](const std::string& path) {
              if (figures.bins.counts.empty()) return WriteStatus::NothingToDraw;
              return status(saveResidualChartImage(model.rel_residuals, qtPath(path), ChartReport{chartLog, {}}));
+         }},
+        {OutputKind::CvCurveChart,
+         [&, status](const std::string& path) {
+             if (!hasCvCurve(fit.cv)) return WriteStatus::NothingToDraw;
+             return status(saveCvCurveChartImage(fit.cv, fit.lambda, fit.lambdaOneSe, qtPath(path)));
          }},
     };
 }
@@ -173,7 +180,7 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     if (options.plots) {
         // The drawing's own lines come between the saved files' lines, as they happen.
         const ChartLogFn chartLog = [&](const QString& line) { print({line.toStdString()}); };
-        for (OutputJob& job : chartImageJobs(figures, model, predictions, chartLog)) {
+        for (OutputJob& job : chartImageJobs(figures, model, fit, predictions, chartLog)) {
             ExportResult chart = writeOutputFiles(place, {std::move(job)}, codec);
             print(chart.log);
             exported.append(std::move(chart));

@@ -32,7 +32,7 @@ struct CliOptions {
     std::optional<std::string> outDir;   ///< OS file-name encoding; empty: next to the data file
     bool json = false;
     bool quiet = false;                  ///< no developer diagnostics
-    bool plots = false;                  ///< also save both charts as PNG (needs a QApplication)
+    bool plots = false;                  ///< also save the chart images as PNG (needs a QApplication)
 };
 
 /// Runs the command. `out` gets the log lines (UTF-8) or the JSON; `err` the developer

@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     app.add_flag("--json", options.json, "print one JSON object instead of the log lines");
     app.add_flag("--quiet", options.quiet, "no developer diagnostics on standard error (failures still say why)");
     app.add_flag("--plots", options.plots,
-                 "also save both charts (1200 × 900 PNG) as DATA.csv_散点图.png and DATA.csv_残差分布图.png");
+                 "also save the charts (1200 × 900 PNG) as DATA.csv_散点图.png, DATA.csv_残差分布图.png and "
+                 "DATA.csv_交叉验证曲线.png");
     app.add_option("DATA.csv", options.dataPath, "data file: header line, feature columns, property last")
         ->required()
         ->type_name("");

@@ -129,17 +129,29 @@ TEST(MatfitCli, ExcludedColumnsAreLeftOutOfTheFitAndTheModelFile) {
     EXPECT_FALSE(nothingLeft.err.empty());
 }
 
-TEST(MatfitCli, PlotsSavesBothChartsAndJsonDescribesThem) {
+TEST(MatfitCli, PlotsSavesTheChartsThenTheCvCurveAndJsonDescribesThem) {
     test::ScratchFolder dir;
     CliOptions options = exampleAsJson(dir);
     options.plots = true;
+    options.json = false;
+    const CliRun text = run(options);
+    ASSERT_EQ(text.code, kExitOk) << text.err;
+    const std::string images[] = {dir.file("glass_density.csv_散点图.png"), dir.file("glass_density.csv_残差分布图.png"),
+                                  dir.file("glass_density.csv_交叉验证曲线.png")};
+    const auto log = lines(text.out);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
+              (std::vector<std::string>{"残差分布图已保存:" + images[1], "交叉验证曲线已保存:" + images[2]}));
+    for (const std::string& image : images) {
+        EXPECT_EQ(QImage(QString::fromStdString(image)).size(), QSize(1200, 900)) << image;
+    }
+
+    options.json = true;
     const CliRun result = run(options);
     ASSERT_EQ(result.code, kExitOk) << result.err;
-    for (const char* name : {"glass_density.csv_散点图.png", "glass_density.csv_残差分布图.png"}) {
-        const QImage image(QString::fromStdString(dir.file(name)));
-        EXPECT_EQ(image.size(), QSize(1200, 900)) << name;
-    }
     const auto json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["scatter_chart_file"], images[0]);
+    EXPECT_EQ(json["residual_chart_file"], images[1]);
+    EXPECT_EQ(json["cv_curve_chart_file"], images[2]);
     const double slope = json["scatter"]["slope"];
     EXPECT_NEAR(slope, 1.0, 0.05);  // a good model's predictions follow the true values
     EXPECT_LT(json["scatter"]["lo"].get<double>(), json["scatter"]["hi"].get<double>());

@@ -9,11 +9,13 @@ const OutputNames& outputNames(OutputKind kind) {
     static const OutputNames residuals{"_拟合残差.csv", "拟合残差已保存:", "拟合残差保存失败:", "拟合残差"};
     static const OutputNames scatter{"_散点图.png", "散点图已保存:", "散点图保存失败:", "散点图"};
     static const OutputNames residualChart{"_残差分布图.png", "残差分布图已保存:", "残差分布图保存失败:", "残差分布图"};
+    static const OutputNames cvCurve{"_交叉验证曲线.png", "交叉验证曲线已保存:", "交叉验证曲线保存失败:", "交叉验证曲线"};
     switch (kind) {
         case OutputKind::Model: return model;
         case OutputKind::Residuals: return residuals;
         case OutputKind::ScatterChart: return scatter;
         case OutputKind::ResidualChart: return residualChart;
+        case OutputKind::CvCurveChart: return cvCurve;
     }
     return model;
 }

@@ -9,7 +9,7 @@
 
 namespace matfit {
 
-enum class OutputKind { Model, Residuals, ScatterChart, ResidualChart };
+enum class OutputKind { Model, Residuals, ScatterChart, ResidualChart, CvCurveChart };
 
 struct OutputNames {
     std::string_view suffix;      ///< appended to the data file's name
