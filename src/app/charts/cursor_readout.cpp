@@ -2,6 +2,8 @@
 
 #include "app/charts/chart_text.h"
 
+#include <cmath>
+
 namespace matfit {
 namespace {
 
@@ -67,5 +69,18 @@ bool showCursorValues(QCustomPlot& chart, const QPointF& pos, QLabel& target) {
                    chartNumberText(y, locale));
     return true;
 }
+
+std::optional<std::size_t> sampleAt(const QCustomPlot& chart, const SamplePicker& samples, const QPointF& pos) {
+    if (!chart.axisRect()->rect().contains(pos.toPoint())) return std::nullopt;
+    const QCPAxis& xAxis = *chart.xAxis;
+    const QCPAxis& yAxis = *chart.yAxis;
+    const double x = xAxis.pixelToCoord(pos.x()), y = yAxis.pixelToCoord(pos.y());
+    // The radius in each axis's units, at the axes' present scale.
+    const double rx = std::abs(xAxis.pixelToCoord(pos.x() + kSamplePickRadius) - x);
+    const double ry = std::abs(yAxis.pixelToCoord(pos.y() + kSamplePickRadius) - y);
+    return samples.nearest(x, y, rx, ry);
+}
+
+QString sampleNumberText(std::size_t sample) { return QStringLiteral("  序号 ") + QString::number(sample + 1); }
 
 }  // namespace matfit

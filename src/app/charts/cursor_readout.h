@@ -1,11 +1,17 @@
 #pragma once
 // Live read-out on the scatter chart: over one of its series, a crosshair through the
-// pointer and the pointer's true and predicted values in a label.
+// pointer and the pointer's true and predicted values in a label; near a point, also
+// that sample's number.
 #include <QColor>
 #include <QLabel>
 #include <QPointF>
 
 #include <qcustomplot.h>
+
+#include <cstddef>
+#include <optional>
+
+#include "app/charts/sample_pick.h"
 
 namespace matfit {
 
@@ -23,5 +29,16 @@ QColor crosshairColour(const QCustomPlot& chart);
 /// Anywhere else (empty plot area, axes, legend, no series at all) changes nothing and
 /// returns false.
 bool showCursorValues(QCustomPlot& chart, const QPointF& pos, QLabel& target);
+
+/// How near the pointer a point must be, in pixels, to be the one under it.
+inline constexpr double kSamplePickRadius = 5.0;
+
+/// The sample (0-based) whose point in `samples` lies within kSamplePickRadius pixels of
+/// `pos` (widget pixels) on the chart's xAxis and yAxis: the nearest, the lowest among
+/// equally near ones. Empty outside the plot area and where no point is that near.
+std::optional<std::size_t> sampleAt(const QCustomPlot& chart, const SamplePicker& samples, const QPointF& pos);
+
+/// What the read-out adds for `sample` (0-based): "  序号 <n>", with the grid's 1-based 序号.
+QString sampleNumberText(std::size_t sample);
 
 }  // namespace matfit
