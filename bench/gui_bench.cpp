@@ -1,6 +1,7 @@
 // Window and chart benchmarks on the offscreen platform: what the user waits for after
 // "加载.CSV数据" (load and grid shown) and after "散点图" / "残差图" (chart drawn).
 #include <QApplication>
+#include <QLabel>
 #include <QPixmap>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
 
+#include "app/charts/cursor_readout.h"
 #include "app/charts/offscreen_charts.h"
 #include "app/charts/residual_chart.h"
 #include "app/charts/scatter_chart.h"
@@ -107,6 +109,30 @@ void BM_ScatterChart(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScatterChart)->Apply(sizes);
+
+/// A mouse move over the drawn scatter chart: the read-out (series hit test, crosshair
+/// layer repainted) and the sample under the pointer, at points spread over the chart.
+void BM_ScatterMouseMove(benchmark::State& state) {
+    const FittedSet& set = fittedSet(state.range(0), state.range(1));
+    QCustomPlot chart;
+    chart.resize(349, 630);
+    chart.setViewport(chart.rect());
+    plotScatterChart(chart, set.predictions, QStringLiteral("密度"), {});
+    const SamplePicker samples(set.predictions);
+    QLabel readOut;
+    QVector<QPointF> positions;
+    for (std::size_t i = 0; i < set.predictions.size(); i += set.predictions.size() / 64) {
+        const PredictionPair& p = set.predictions[i];
+        positions << QPointF(chart.xAxis->coordToPixel(p.trueValue), chart.yAxis->coordToPixel(p.predictedValue));
+    }
+    qsizetype next = 0;
+    for (auto _ : state) {
+        const QPointF pos = positions[next++ % positions.size()];
+        showCursorValues(chart, pos, readOut);
+        benchmark::DoNotOptimize(sampleAt(chart, samples, pos));
+    }
+}
+BENCHMARK(BM_ScatterMouseMove)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 
 /// Residual distribution chart drawn into a window-sized image.
 void BM_ResidualChart(benchmark::State& state) {

@@ -3,10 +3,12 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QPainter>
 #include <QStyleOptionHeader>
 
+#include <algorithm>
 #include <utility>
 
 namespace matfit {
@@ -93,6 +95,17 @@ void DataGrid::setColWidth(int column, int width) {
         verticalHeader()->setFixedWidth(width);
     else
         horizontalHeader()->resizeSection(column - 1, width);
+}
+
+void DataGrid::selectDataRow(int row) {
+    if (row < 0 || row >= model_.rowCount() || model_.columnCount() == 0) return;
+    // The leftmost column in view, so that scrolling to the row leaves the columns be.
+    const int column = std::max(0, horizontalHeader()->logicalIndexAt(0));
+    const QModelIndex current = model_.index(row, column);
+    const QItemSelection wholeRow(model_.index(row, 0), model_.index(row, model_.columnCount() - 1));
+    selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    selectionModel()->select(wholeRow, QItemSelectionModel::ClearAndSelect);
+    scrollTo(current);
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {

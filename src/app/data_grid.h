@@ -30,6 +30,10 @@ public:
     /// Text of a cell, counting the header row and the number column.
     QString cell(int column, int row) const;
     int colWidth(int column) const;
+    /// Selects the whole row of data row `row` (0-based: the row whose 序号 is row + 1,
+    /// row + 1 in cell()), makes it current and scrolls it into view, keeping the
+    /// columns in view as they are. Nothing happens for a row the grid does not have.
+    void selectDataRow(int row);
     void setColWidth(int column, int width);
 
     /// The menu a right click on the title of model column `column` opens: whether that

@@ -105,6 +105,8 @@ void TfrmMain::connectHandlers() {
         connect(button, &QPushButton::clicked, this, [this, handler = handler] { runCommand(this, [&] { (this->*handler)(); }); });
     connect(Chart1, &QCustomPlot::mouseMove, this,
             [this](QMouseEvent* event) { runCommand(this, [&] { Chart1MouseMove(event); }); });
+    connect(Chart1, &QCustomPlot::mousePress, this,
+            [this](QMouseEvent* event) { runCommand(this, [&] { Chart1MouseDown(event); }); });
 }
 
 void TfrmMain::appendLog(const QString& text) {
@@ -179,6 +181,7 @@ void TfrmMain::loadChosenFile() {
     }
     if (fillGrid(ridgeModel)) appendLog(result.log);
     edtTargetProperty->setText(fromAnsi(ridgeModel.property_name));
+    scatterSamples_ = SamplePicker();
     loadedFileName = odMain.fileName;
     dataLoaded = true;
     fitted = false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/charts/sample_pick.h"
 #include "app/dialog_seams.h"
 #include "app/qt_text.h"
 #include "engine/commands/workspace.h"
@@ -77,8 +78,12 @@ public:
     void btnLineFitClick();
     void btnMultiFitClick();
     void btnMultiFitRidgeClick();
-    /// Mouse moves over the scatter chart: the cursor read-out.
+    /// Mouse moves over the scatter chart: the cursor read-out, with the 序号 of the
+    /// sample whose point is under the pointer.
     void Chart1MouseMove(QMouseEvent* event);
+    /// Mouse presses on the scatter chart: a left click on a point selects that sample's
+    /// row in sgData and scrolls it into view.
+    void Chart1MouseDown(QMouseEvent* event);
 
     /// Loads the help text into RichEdit1; runs each time the window is shown.
     void FormShow();
@@ -102,6 +107,9 @@ private:
     bool fillGrid(const RidgeReg& model);
     void connectHandlers();
 
+    /// The points of the scatter chart's last drawing, by sample; none after a new load,
+    /// whose grid rows are other samples.
+    SamplePicker scatterSamples_;
     /// The members above that the commands work on.
     Workspace workspace_{ridgeModel, featureRows, targetValues, predictions, qtTextCodec()};
 };

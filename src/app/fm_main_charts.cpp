@@ -1,6 +1,7 @@
 // Chart commands of the main window: scatter chart, residual distribution chart,
-// model export and the cursor read-out on the scatter chart. The drawing itself lives
-// in app/charts; these handlers only check and set the window's flags around it.
+// model export, and the cursor read-out and point clicks on the scatter chart. The
+// drawing itself lives in app/charts; these handlers only check and set the window's
+// flags around it.
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -46,6 +47,7 @@ void TfrmMain::btnDrawScatterClick() {
                                                              [this](const QString& line) { appendLog(line); });
         if (outcome.drawn) {
             lHint->setText(outcome.hint);
+            scatterSamples_ = SamplePicker(predictions);
             scatterDrawn = true;
         }
     }
@@ -78,6 +80,16 @@ void TfrmMain::btnExportMDClick() {
     appendLog(writeOutputFiles(place, modelFileJobs(ridgeModel), qtTextCodec()).log);
 }
 
-void TfrmMain::Chart1MouseMove(QMouseEvent* event) { showCursorValues(*Chart1, event->position(), *lXY); }
+void TfrmMain::Chart1MouseMove(QMouseEvent* event) {
+    if (!showCursorValues(*Chart1, event->position(), *lXY)) return;
+    if (const auto sample = sampleAt(*Chart1, scatterSamples_, event->position()))
+        lXY->setText(lXY->text() + sampleNumberText(*sample));
+}
+
+void TfrmMain::Chart1MouseDown(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    if (const auto sample = sampleAt(*Chart1, scatterSamples_, event->position()))
+        sgData->selectDataRow(static_cast<int>(*sample));
+}
 
 }  // namespace matfit

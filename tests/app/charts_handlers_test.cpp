@@ -278,19 +278,68 @@ protected:
         QCoreApplication::sendEvent(form->Chart1, &move);
     }
 
+    void clickAt(QPointF pos, Qt::MouseButton button = Qt::LeftButton) {
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, pos, form->Chart1->mapToGlobal(pos), button,
+                              type == QEvent::MouseButtonPress ? button : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(form->Chart1, &event);
+        }
+    }
+
     QPointF pixelOf(const PredictionPair& p) const {
         return {form->Chart1->xAxis->coordToPixel(p.trueValue), form->Chart1->yAxis->coordToPixel(p.predictedValue)};
     }
 };
 
-TEST_F(CursorReadOut, OverAPointShowsThePointersValues) {
+TEST_F(CursorReadOut, OverAPointShowsThePointersValuesAndTheSampleNumber) {
     QCustomPlot& chart = *form->Chart1;
-    const QPointF pos = pixelOf(form->predictions[2]) + QPointF(1, 0);
-    moveMouseTo(pos);
-    const QString expected = " 真实值:" + chartNumberText(chart.xAxis->pixelToCoord(pos.x()), chart.locale()) +
-                             ", 预测值:" + chartNumberText(chart.yAxis->pixelToCoord(pos.y()), chart.locale());
-    EXPECT_EQ(form->lXY->text(), expected);
+    const auto valuesAt = [&chart](QPointF pos) {
+        return " 真实值:" + chartNumberText(chart.xAxis->pixelToCoord(pos.x()), chart.locale()) +
+               ", 预测值:" + chartNumberText(chart.yAxis->pixelToCoord(pos.y()), chart.locale());
+    };
+    // Sample 3 has the lowest true value: the graph, sorted by true value, holds it first.
+    const QPointF nearPoint = pixelOf(form->predictions[2]) + QPointF(1, 0);
+    moveMouseTo(nearPoint);
+    EXPECT_EQ(form->lXY->text(), valuesAt(nearPoint) + "  序号 3");
+
+    // Over the ideal line between the points: the values alone.
+    const QPointF onLine = pixelOf({1.0, 1.0});
+    moveMouseTo(onLine);
+    EXPECT_EQ(form->lXY->text(), valuesAt(onLine));
     EXPECT_TRUE(errorBoxes.isEmpty());
+}
+
+TEST_F(CursorReadOut, ClickingAPointSelectsItsSamplesRowAndScrollsItIntoView) {
+    TfrmMain& w = *form;
+    loadFile(QStringLiteral(MATFIT_EXAMPLE_CSV));
+    fitFrom("1");
+    w.btnDrawScatter->click();
+    w.Chart1->replot();
+    // The last of 200 rows, below the grid's view; no other sample shares its point.
+    const int sample = static_cast<int>(w.predictions.size()) - 1;
+    const PredictionPair point = w.predictions.back();
+    for (int i = 0; i < sample; ++i) {
+        ASSERT_FALSE(w.predictions[i].trueValue == point.trueValue && w.predictions[i].predictedValue == point.predictedValue);
+    }
+    const auto inView = [&w](int row) {
+        return w.sgData->viewport()->rect().intersects(w.sgData->visualRect(w.sgData->model()->index(row, 0)));
+    };
+    const auto selectedRows = [&w] {
+        QList<int> rows;
+        for (const QModelIndex& index : w.sgData->selectionModel()->selectedRows()) rows << index.row();
+        return rows;
+    };
+    ASSERT_FALSE(inView(sample));
+
+    clickAt(pixelOf(point));
+    EXPECT_EQ(selectedRows(), QList<int>{sample});
+    EXPECT_EQ(w.sgData->currentIndex().row(), sample);
+    EXPECT_TRUE(inView(sample));
+
+    // Away from every point, and with the right button (the image menu's), nothing changes.
+    clickAt(w.Chart1->axisRect()->rect().topLeft() + QPointF(4, 4));
+    clickAt(pixelOf(w.predictions.front()), Qt::RightButton);
+    EXPECT_EQ(selectedRows(), QList<int>{sample});
 }
 
 /// Where a label draws its one line of text, by its alignment.
