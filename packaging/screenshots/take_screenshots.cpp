@@ -1,5 +1,5 @@
 // Saves the README's pictures of the main window: the example data loaded and fitted,
-// with the scatter chart (once as drawn, once with the pointer over a point) and with the
+// with the scatter chart (once as drawn, once with a point clicked) and with the
 // residual distribution chart, and at the window's smallest size; then a generated data set of 100 000 rows fitted, with its
 // residual distribution chart.
 // The window is the program's own; only its dialogs are answered here, through the seams.
@@ -38,15 +38,25 @@ bool clickAndGrab(matfit::TfrmMain& window, QPushButton& button, const QString& 
     return grab(window, path);
 }
 
-/// Moves the pointer over the middle one of the scatter chart's points, as a user would:
-/// the window draws the crosshair and writes the read-out next to the fitted line's hint.
-void pointAtMiddlePoint(matfit::TfrmMain& window) {
+/// Moves the pointer over the middle one of the scatter chart's points and clicks it, as a
+/// user would: the window draws the crosshair, writes the read-out with the sample's 序号
+/// next to the fitted line's hint, and selects the sample's row in the grid.
+void clickMiddlePoint(matfit::TfrmMain& window) {
     QCustomPlot& chart = *window.Chart1;
     chart.replot();  // the page's layout has given the chart its size
     const matfit::PredictionPair& p = window.predictions[window.predictions.size() / 2];
     const QPointF pos(chart.xAxis->coordToPixel(p.trueValue) + 1, chart.yAxis->coordToPixel(p.predictedValue));
-    QMouseEvent move(QEvent::MouseMove, pos, chart.mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&chart, &move);
+    const struct {
+        QEvent::Type type;
+        Qt::MouseButton button;
+    } steps[] = {{QEvent::MouseMove, Qt::NoButton},
+                 {QEvent::MouseButtonPress, Qt::LeftButton},
+                 {QEvent::MouseButtonRelease, Qt::LeftButton}};
+    for (const auto& step : steps) {
+        const Qt::MouseButtons held = step.type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(step.type, pos, chart.mapToGlobal(pos), step.button, held, Qt::NoModifier);
+        QApplication::sendEvent(&chart, &event);
+    }
 }
 
 /// A new window with `dataFile` loaded and fitted; null, with the reason on standard
@@ -86,9 +96,12 @@ int main(int argc, char* argv[]) {
     if (!example) return EXIT_FAILURE;
     matfit::TfrmMain& window = *example;
     bool saved = clickAndGrab(window, *window.btnDrawScatter, outDir.filePath(QStringLiteral("window-scatter.png")));
-    pointAtMiddlePoint(window);
-    saved = saved && grab(window, outDir.filePath(QStringLiteral("window-scatter-cursor.png"))) &&
-            clickAndGrab(window, *window.btnDrawPareto, outDir.filePath(QStringLiteral("window-residuals.png")));
+    clickMiddlePoint(window);
+    saved = saved && grab(window, outDir.filePath(QStringLiteral("window-scatter-cursor.png")));
+    // The later pictures show the table as the load left it: from its top, nothing selected.
+    window.sgData->clearSelection();
+    window.sgData->scrollToTop();
+    saved = saved && clickAndGrab(window, *window.btnDrawPareto, outDir.filePath(QStringLiteral("window-residuals.png")));
     window.resize(matfit::TfrmMain::kMinimumSize);
     saved = saved && grab(window, outDir.filePath(QStringLiteral("window-minimum.png")));
     if (!saved) return EXIT_FAILURE;
