@@ -6,6 +6,10 @@
 
 namespace matfit {
 
+bool allFinite(const std::vector<double>& values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
 double relativeResidualPercent(double actual, double predicted) {
     constexpr double kActualFloor = 1e-8;
     constexpr double kPercent = 100.0;

@@ -8,6 +8,10 @@
 
 namespace matfit {
 
+/// True when no value is NaN or infinite (also for no values): coefficients that are not
+/// all finite are no usable model.
+bool allFinite(const std::vector<double>& values);
+
 /// (predicted − actual) / |actual| in percent; 0 for an actual value within 1e-8 of 0,
 /// which has no meaningful relative residual.
 double relativeResidualPercent(double actual, double predicted);

@@ -32,6 +32,12 @@ std::vector<std::size_t> bandLimits(std::size_t q, std::size_t bands) {
 
 }  // namespace
 
+bool fittable(const Matrix& x, const std::vector<double>& y) {
+    if (x.empty() || x.size() != y.size() || x.front().empty()) return false;
+    const std::size_t p = x.front().size();
+    return std::all_of(x.begin(), x.end(), [p](const auto& row) { return row.size() >= p; });
+}
+
 Scaling featureScaling(const RowSelection& rows, std::size_t columns) { return featureScalings({rows}, columns).front(); }
 
 std::vector<Scaling> featureScalings(const std::vector<RowSelection>& selections, std::size_t columns) {

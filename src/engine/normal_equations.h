@@ -26,6 +26,11 @@ struct RowSelection {
     }
 };
 
+/// True when a fit can take `x` and `y`: as many targets as rows, at least one row, and
+/// every row holding the first row's values (at least one); a shorter row would be read
+/// past its end.
+bool fittable(const Matrix& x, const std::vector<double>& y);
+
 /// Column means and population deviations (a deviation below kDeviationFloor becomes 1.0).
 struct Scaling {
     std::vector<double> mean;

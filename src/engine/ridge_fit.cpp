@@ -17,15 +17,10 @@ namespace {
 // kSstFloor means the targets do not vary (R² is 0).
 constexpr double kSstFloor = 1e-8;
 
-bool rowsHoldAtLeast(const Matrix& x, std::size_t p) {
-    return std::all_of(x.begin(), x.end(), [p](const auto& row) { return row.size() >= p; });
-}
-
 }  // namespace
 
 bool RidgeReg::fit(const Matrix& x, const std::vector<double>& y, double ridgeLambda) {
-    // Every row must hold the first row's p values; a shorter row would be read past its end.
-    if (x.empty() || y.empty() || x.size() != y.size() || x.front().empty() || !rowsHoldAtLeast(x, x.front().size())) {
+    if (!fittable(x, y)) {
         diagErr() << "[错误] 特征和标签维度不匹配/为空：特征数=" << x.size() << "，标签数=" << y.size();
         return false;
     }

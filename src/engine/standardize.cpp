@@ -1,4 +1,5 @@
 // Moving between data units and the standardised scale the ridge solve works on.
+#include "engine/coefficient_units.h"
 #include "engine/deviation_floor.h"
 #include "engine/diagnostics.h"
 #include "engine/normal_equations.h"
@@ -49,26 +50,14 @@ void RidgeReg::backTransformCoefficients() {
         coef = coef_std;
         return;
     }
-    coef.clear();
-    const std::size_t p = x_std.size();
-    if (coef_std.size() != p + 1) {
-        diagErr() << "[错误] 系数维度与特征数不匹配：系数数=" << coef_std.size() << "，特征数=" << p;
+    coef = dataUnitCoefficients(coef_std, x_mean, x_std, y_mean, y_std);
+    if (coef.empty()) {
+        diagErr() << "[错误] 系数维度与特征数不匹配：系数数=" << coef_std.size() << "，特征数=" << x_std.size();
         return;
     }
-    std::vector<double> slopes(p);
-    double shift = 0.0;
-    for (std::size_t j = 1; j <= p; ++j) {
-        slopes[j - 1] = (y_std * coef_std[j]) / x_std[j - 1];
-        shift += (coef_std[j] * x_mean[j - 1]) / x_std[j - 1];
-    }
-    const double intercept = y_mean + coef_std[0] * y_std - shift * y_std;
-    coef.reserve(p + 1);
-    coef.push_back(intercept);
-    coef.insert(coef.end(), slopes.begin(), slopes.end());
-
     DiagLine line(DiagChannel::Output);
-    line << "[提示] 系数反标准化完成：原始截距=" << intercept << " | 原始斜率=";
-    for (double a : slopes) line << a << " ";
+    line << "[提示] 系数反标准化完成：原始截距=" << coef[0] << " | 原始斜率=";
+    for (std::size_t j = 1; j < coef.size(); ++j) line << coef[j] << " ";
 }
 
 }  // namespace matfit

@@ -1,7 +1,6 @@
 #include "engine/commands/fit_model_command.h"
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 #include "engine/commands/failure_detail.h"
@@ -12,13 +11,6 @@
 #include "engine/number_text.h"
 
 namespace matfit {
-namespace {
-
-bool allFinite(const std::vector<double>& values) {
-    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
-}
-
-}  // namespace
 
 FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn,
                              const std::vector<std::int32_t>& excludedColumns) {
