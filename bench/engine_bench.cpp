@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "dataset.h"
+#include "engine/bootstrap.h"
 #include "engine/diagnostics.h"
 #include "engine/commands/fit_model_command.h"
 #include "engine/platform/large_pages.h"
@@ -125,6 +126,14 @@ void BM_Export(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Export)->Apply(sizes);
+
+/// 200 refits on resampled rows at the λ the example's fit chooses; seconds per run at 100 000 × 50.
+void BM_Bootstrap200(benchmark::State& state) {
+    silence();
+    const LoadedSet& set = loadedSet(state.range(0), state.range(1));
+    for (auto _ : state) benchmark::DoNotOptimize(bootstrapCoefficientIntervals(set.rows, set.targets, 0.6, 200, 1));
+}
+BENCHMARK(BM_Bootstrap200)->Apply(sizes)->Iterations(2);
 
 }  // namespace
 
