@@ -126,6 +126,7 @@ int exitCode(Outcome outcome) {
         case Outcome::FitFailed: return kExitFitFailed;
         case Outcome::WriteFailed: return kExitWriteFailed;
         case Outcome::NothingToDraw: return kExitNothingToDraw;
+        case Outcome::Cancelled: return kExitUsage;  // matfit-cli offers no way to cancel
     }
     return kExitUsage;
 }

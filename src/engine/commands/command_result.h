@@ -16,6 +16,7 @@ enum class Outcome {
     FitFailed,       ///< the fit produced no usable model
     NothingToDraw,   ///< a chart had no value to show; everything else was done
     WriteFailed,     ///< an output file could not be written
+    Cancelled,       ///< the user stopped the command before it finished
 };
 
 struct CommandResult {

@@ -1,0 +1,67 @@
+#include "engine/commands/bootstrap_command.h"
+
+#include <string>
+
+#include "engine/commands/feature_columns.h"
+#include "engine/model_checks.h"
+#include "engine/number_text.h"
+
+namespace matfit {
+namespace {
+
+constexpr int kMinReplicates = 2;
+constexpr int kIntervalDecimals = 6;
+
+/// The coefficients belong to the workspace's rows: one per column plus the intercept, all finite.
+bool hasFit(const Workspace& workspace) {
+    const std::vector<double>& coef = workspace.model.coef;
+    return !workspace.featureRows.empty() && workspace.featureRows.size() == workspace.targetValues.size() &&
+           coef.size() == workspace.featureRows.front().size() + 1 && allFinite(coef);
+}
+
+/// "<name>：[lo, hi]"
+std::string intervalLine(const std::string& name, double lo, double hi) {
+    std::string line = name;
+    line += "：[";
+    line += formatFixed(lo, kIntervalDecimals);
+    line += ", ";
+    line += formatFixed(hi, kIntervalDecimals);
+    line += "]";
+    return line;
+}
+
+/// `result` ended by `outcome`, whose reason is also logged when `logged`.
+BootstrapResult failed(BootstrapResult result, Outcome outcome, const std::string& reason, bool logged) {
+    result.outcome = outcome;
+    result.reason = reason;
+    if (logged) result.log.push_back(reason);
+    return result;
+}
+
+}  // namespace
+
+BootstrapResult bootstrapCoefficients(const Workspace& workspace, int replicates, const BootstrapProgress& progress) {
+    BootstrapResult result;
+    if (!hasFit(workspace)) return failed(std::move(result), Outcome::FitFailed, "自助法需要先成功拟合模型", false);
+    if (replicates < kMinReplicates) {
+        return failed(std::move(result), Outcome::FitFailed,
+                      "自助法重抽样次数至少为" + std::to_string(kMinReplicates) + "（当前：" + std::to_string(replicates) + "）",
+                      false);
+    }
+    const RidgeReg& model = workspace.model;
+    result.intervals = bootstrapCoefficientIntervals(workspace.featureRows, workspace.targetValues, model.lambda,
+                                                     replicates, kBootstrapSeed, progress);
+    const CoefficientIntervals& intervals = result.intervals;
+    if (intervals.cancelled) return failed(std::move(result), Outcome::Cancelled, "已取消自助法", true);
+    if (intervals.lo.empty()) return failed(std::move(result), Outcome::FitFailed, "自助法失败：没有一次重抽样拟合成功", true);
+
+    result.log.push_back("系数95%区间（自助法，" + std::to_string(intervals.replicates) + "次重抽样）：");
+    result.log.push_back(intervalLine("截距", intervals.lo[0], intervals.hi[0]));
+    for (std::size_t j = 1; j < intervals.lo.size(); ++j) {
+        const std::size_t column = fileColumnOf(model.start_col, model.excluded_columns, j - 1);
+        result.log.push_back(intervalLine(columnName(model, column, workspace.codec), intervals.lo[j], intervals.hi[j]));
+    }
+    return result;
+}
+
+}  // namespace matfit

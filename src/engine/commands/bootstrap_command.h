@@ -1,0 +1,28 @@
+#pragma once
+// "系数区间": how well the data determine each coefficient of the last fit, from
+// bootstrap refits, with the log lines the user sees.
+#include <cstdint>
+
+#include "engine/bootstrap.h"
+#include "engine/commands/command_result.h"
+#include "engine/commands/workspace.h"
+
+namespace matfit {
+
+inline constexpr std::uint64_t kBootstrapSeed = 20261216;  // fixed so a run can be repeated
+
+struct BootstrapResult : CommandResult {
+    CoefficientIntervals intervals;
+};
+
+/// Refits the last successful fit (workspace.featureRows / targetValues at
+/// workspace.model.lambda) on `replicates` resamples drawn with kBootstrapSeed.
+/// - no fit whose coefficients match the rows, or replicates < 2: FitFailed with the
+///   reason, nothing logged;
+/// - progress returned false: Cancelled, logging and giving "已取消自助法";
+/// - no refit succeeded: FitFailed, logging the reason;
+/// - otherwise "系数95%区间（自助法，N次重抽样）：" (N the refits that succeeded), then
+///   "截距：[lo, hi]" and "<feature name>：[lo, hi]" per fitted feature in coefficient order.
+BootstrapResult bootstrapCoefficients(const Workspace& workspace, int replicates, const BootstrapProgress& progress = {});
+
+}  // namespace matfit
