@@ -9,6 +9,7 @@
 #include "app/charts/cv_curve_chart.h"
 #include "app/charts/offscreen_charts.h"
 #include "app/qt_text.h"
+#include "engine/commands/bootstrap_command.h"
 #include "engine/commands/chart_figures_command.h"
 #include "engine/commands/export_command.h"
 #include "engine/commands/feature_columns.h"
@@ -114,6 +115,14 @@ nlohmann::json toJson(const RidgeReg& model, const FitResult& fit, const ChartFi
     return json;
 }
 
+/// [[lo, hi], …], intercept first; null when no interval was found.
+nlohmann::json intervalsJson(const CoefficientIntervals& intervals) {
+    if (intervals.lo.empty()) return nullptr;
+    nlohmann::json pairs = nlohmann::json::array();
+    for (std::size_t j = 0; j < intervals.lo.size(); ++j) pairs.push_back({intervals.lo[j], intervals.hi[j]});
+    return pairs;
+}
+
 }  // namespace
 
 int exitCode(Outcome outcome) {
@@ -132,6 +141,11 @@ int exitCode(Outcome outcome) {
 }
 
 int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.bootstrapReplicates && *options.bootstrapReplicates < kMinBootstrapReplicates) {
+        err << "--bootstrap: not an integer of at least " << kMinBootstrapReplicates << ": "
+            << *options.bootstrapReplicates << std::endl;
+        return kExitUsage;
+    }
     const TextCodec& codec = qtTextCodec();
     DiagSink sink;
     sink.write = [&err, quiet = options.quiet](DiagChannel, const std::string& line) {
@@ -187,7 +201,24 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
             exported.append(std::move(chart));
         }
     }
-    if (options.json) out << toJson(model, fit, figures, exported).dump(2) << std::endl;
+    std::optional<BootstrapResult> bootstrap;
+    if (options.bootstrapReplicates) {
+        bootstrap = bootstrapCoefficients(workspace, *options.bootstrapReplicates);
+        print(bootstrap->log);
+    }
+    if (options.json) {
+        nlohmann::json json = toJson(model, fit, figures, exported);
+        if (bootstrap) {
+            json["coef_ci"] = intervalsJson(bootstrap->intervals);
+            json["bootstrap_replicates"] = bootstrap->intervals.replicates;
+        }
+        out << json.dump(2) << std::endl;
+    }
+    // A failed export outweighs the intervals; its reason comes last.
+    if (bootstrap && !bootstrap->ok()) {
+        if (exported.ok()) return finish(*bootstrap);
+        err << bootstrap->reason << std::endl;
+    }
     return finish(exported);
 }
 

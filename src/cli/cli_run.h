@@ -33,6 +33,9 @@ struct CliOptions {
     bool json = false;
     bool quiet = false;                  ///< no developer diagnostics
     bool plots = false;                  ///< also save the chart images as PNG (needs a QApplication)
+    /// Coefficient intervals from this many resamples after the fit; below
+    /// kMinBootstrapReplicates a usage error.
+    std::optional<int> bootstrapReplicates;
 };
 
 /// Runs the command. `out` gets the log lines (UTF-8) or the JSON; `err` the developer

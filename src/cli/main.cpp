@@ -1,5 +1,7 @@
 // matfit-cli: fits a ridge model to a data file and exports it, without a window.
+#include <charconv>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -34,6 +36,10 @@ int main(int argc, char** argv) {
     app.add_flag("--plots", options.plots,
                  "also save the charts (1200 × 900 PNG) as DATA.csv_散点图.png, DATA.csv_残差分布图.png and "
                  "DATA.csv_交叉验证曲线.png");
+    std::optional<std::string> replicates;
+    app.add_option("--bootstrap", replicates,
+                   "after the fit, 95 % intervals of the coefficients from N resamples of the rows (N ≥ 2)")
+        ->type_name("N");
     app.add_option("DATA.csv", options.dataPath, "data file: header line, feature columns, property last")
         ->required()
         ->type_name("");
@@ -52,6 +58,17 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     options.startColumn = *start;
+    if (replicates) {
+        // Decimal digits only; runCli refuses a count that is too small.
+        int count = 0;
+        const char* end = replicates->data() + replicates->size();
+        const auto parsed = std::from_chars(replicates->data(), end, count);
+        if (parsed.ec != std::errc() || parsed.ptr != end) {
+            std::cerr << "--bootstrap: not an integer: " << *replicates << "\n";
+            return kExitUsage;
+        }
+        options.bootstrapReplicates = count;
+    }
     if (!outDir.empty()) options.outDir = outDir;
     if (!options.plots) return runCli(options, std::cout, std::cerr);
     // The charts are widgets drawn without being shown: no display is needed.

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_run.h"
+#include "engine/number_text.h"
 #include "support/log_lines.h"
 #include "support/scratch_folder.h"
 
@@ -161,6 +162,44 @@ TEST(MatfitCli, PlotsSavesTheChartsThenTheCvCurveAndJsonDescribesThem) {
     for (int count : json["bins"]["counts"]) total += count;
     EXPECT_EQ(total, 200);
     EXPECT_EQ(json["bins"]["cumulative"].back(), 100.0);
+}
+
+TEST(MatfitCli, BootstrapBoundsEveryCoefficientInTheJsonAndTheLog) {
+    test::ScratchFolder dir;
+    CliOptions options = exampleAsJson(dir);
+    options.bootstrapReplicates = 20;
+    const CliRun result = run(options);
+    ASSERT_EQ(result.code, kExitOk) << result.err;
+    const auto json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["bootstrap_replicates"], 20);
+    const auto& coef = json["coef"];
+    ASSERT_EQ(json["coef_ci"].size(), coef.size());
+    for (std::size_t j = 0; j < coef.size(); ++j) {
+        const auto& interval = json["coef_ci"][j];
+        ASSERT_EQ(interval.size(), 2u);
+        EXPECT_LE(interval[0].get<double>(), coef[j].get<double>()) << j;
+        EXPECT_GE(interval[1].get<double>(), coef[j].get<double>()) << j;
+    }
+    // Without --json the same intervals are log lines, the last feature's last.
+    options.json = false;
+    const auto log = lines(run(options).out);
+    EXPECT_EQ(log.at(log.size() - coef.size() - 1), "系数95%区间（自助法，20次重抽样）：");
+    const auto& last = json["coef_ci"].back();
+    EXPECT_EQ(log.back(), "TiO2：[" + formatFixed(last[0], 6) + ", " + formatFixed(last[1], 6) + "]");
+}
+
+TEST(MatfitCli, ABootstrapOfFewerThanTwoResamplesIsAUsageErrorBeforeAnyWork) {
+    test::ScratchFolder dir;
+    for (const int replicates : {1, 0, -5}) {
+        SCOPED_TRACE(replicates);
+        CliOptions options = exampleAsJson(dir);
+        options.bootstrapReplicates = replicates;
+        const CliRun result = run(options);
+        EXPECT_EQ(result.code, kExitUsage);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "--bootstrap: not an integer of at least 2: " + std::to_string(replicates) + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("glass_density.csv_模型.csv")));
+    }
 }
 
 TEST(MatfitCli, NamesThatAreNotValidGbkShowReplacementCharacters) {

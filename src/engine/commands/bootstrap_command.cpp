@@ -9,7 +9,6 @@
 namespace matfit {
 namespace {
 
-constexpr int kMinReplicates = 2;
 constexpr int kIntervalDecimals = 6;
 
 /// The coefficients belong to the workspace's rows: one per column plus the intercept, all finite.
@@ -43,9 +42,9 @@ BootstrapResult failed(BootstrapResult result, Outcome outcome, const std::strin
 BootstrapResult bootstrapCoefficients(const Workspace& workspace, int replicates, const BootstrapProgress& progress) {
     BootstrapResult result;
     if (!hasFit(workspace)) return failed(std::move(result), Outcome::FitFailed, "自助法需要先成功拟合模型", false);
-    if (replicates < kMinReplicates) {
+    if (replicates < kMinBootstrapReplicates) {
         return failed(std::move(result), Outcome::FitFailed,
-                      "自助法重抽样次数至少为" + std::to_string(kMinReplicates) + "（当前：" + std::to_string(replicates) + "）",
+                      "自助法重抽样次数至少为" + std::to_string(kMinBootstrapReplicates) + "（当前：" + std::to_string(replicates) + "）",
                       false);
     }
     const RidgeReg& model = workspace.model;

@@ -10,6 +10,8 @@
 namespace matfit {
 
 inline constexpr std::uint64_t kBootstrapSeed = 20261216;  // fixed so a run can be repeated
+/// Fewer resamples give no spread to take percentiles of.
+inline constexpr int kMinBootstrapReplicates = 2;
 
 struct BootstrapResult : CommandResult {
     CoefficientIntervals intervals;
@@ -17,7 +19,7 @@ struct BootstrapResult : CommandResult {
 
 /// Refits the last successful fit (workspace.featureRows / targetValues at
 /// workspace.model.lambda) on `replicates` resamples drawn with kBootstrapSeed.
-/// - no fit whose coefficients match the rows, or replicates < 2: FitFailed with the
+/// - no fit whose coefficients match the rows, or replicates < kMinBootstrapReplicates: FitFailed with the
 ///   reason, nothing logged;
 /// - progress returned false: Cancelled, logging and giving "已取消自助法";
 /// - no refit succeeded: FitFailed, logging the reason;
