@@ -127,7 +127,7 @@ void BM_Export(benchmark::State& state) {
 }
 BENCHMARK(BM_Export)->Apply(sizes);
 
-/// 200 refits on resampled rows at the λ the example's fit chooses; seconds per run at 100 000 × 50.
+/// 200 refits on resampled rows at BM_FinalFit's λ; seconds per run at 100 000 × 50, so two runs.
 void BM_Bootstrap200(benchmark::State& state) {
     silence();
     const LoadedSet& set = loadedSet(state.range(0), state.range(1));

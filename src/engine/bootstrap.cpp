@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
 #include <mutex>
 #include <random>
 
@@ -33,8 +32,9 @@ struct Resample {
     }
 };
 
-/// The data-unit coefficients RidgeReg::fit gives on the resample, without its
-/// diagnostics; empty when the system is singular or a coefficient is not finite.
+/// The data-unit coefficients RidgeReg::fit gives on the resample, without the model's
+/// diagnostic lines (a singular system still gets the solver's one); empty when the
+/// system is singular or a coefficient is not finite.
 std::vector<double> refit(const Resample& resample, std::size_t p, double lambda) {
     const RowSelection rows{&resample.rows};
     const Scaling features = featureScaling(rows, p);
