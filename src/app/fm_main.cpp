@@ -98,11 +98,13 @@ void TfrmMain::connectHandlers() {
         {btnDrawScatter, &TfrmMain::btnDrawScatterClick}, {btnDrawPareto, &TfrmMain::btnDrawParetoClick},
         {btnExportMD, &TfrmMain::btnExportMDClick},       {btnClearLog, &TfrmMain::btnClearLogClick},
         {btnHelp, &TfrmMain::btnHelpClick},               {btnAbout, &TfrmMain::btnAboutClick},
+        {btnModel, &TfrmMain::btnModelClick},
         {btnLoadData, &TfrmMain::btnLoadDataClick},       {btnLineFit, &TfrmMain::btnLineFitClick},
         {btnMultiFit, &TfrmMain::btnMultiFitClick},       {btnMultiFitRidge, &TfrmMain::btnMultiFitRidgeClick},
     };
     for (const auto& [button, handler] : commands)
         connect(button, &QPushButton::clicked, this, [this, handler = handler] { runCommand(this, [&] { (this->*handler)(); }); });
+    connect(tsModel, &ModelPage::bootstrapRequested, this, [this] { runCommand(this, [&] { btnBootstrapClick(); }); });
     connect(Chart1, &QCustomPlot::mouseMove, this,
             [this](QMouseEvent* event) { runCommand(this, [&] { Chart1MouseMove(event); }); });
     connect(Chart1, &QCustomPlot::mousePress, this,
@@ -185,6 +187,7 @@ void TfrmMain::loadChosenFile() {
     loadedFileName = odMain.fileName;
     dataLoaded = true;
     fitted = false;
+    tsModel->clear();
 }
 
 bool TfrmMain::fillGrid(const RidgeReg& model) {
@@ -240,6 +243,7 @@ void TfrmMain::btnRidgeClassClick() {
             scatterDrawn = false;
             residualChartDrawn = false;
             fitted = true;
+            tsModel->showFit(ridgeModel, result, qtTextCodec());
             return;
         case Outcome::BadStartColumn:
         case Outcome::RaggedRows:
@@ -252,6 +256,7 @@ void TfrmMain::btnRidgeClassClick() {
         default:
             // The model no longer matches the rows just extracted: no fit is current.
             fitted = false;
+            tsModel->clear();
             return;
     }
 }

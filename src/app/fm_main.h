@@ -73,6 +73,11 @@ public:
     void btnClearLogClick();
     void btnHelpClick();
     void btnAboutClick();
+    /// The model page: the cross-validation curve and the coefficient table.
+    void btnModelClick();
+    /// The model page's interval command: bootstraps the current fit's coefficients with
+    /// a progress box that can cancel it.
+    void btnBootstrapClick();
     // The legacy tools: their buttons stay hidden, so no user action reaches these.
     void btnLoadDataClick();
     void btnLineFitClick();

@@ -1,0 +1,148 @@
+#include "app/model_page.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <qcustomplot.h>
+
+#include <vector>
+
+#include "app/charts/cv_curve_chart.h"
+#include "engine/commands/bootstrap_command.h"
+#include "engine/commands/feature_columns.h"
+#include "engine/number_text.h"
+
+namespace matfit {
+namespace {
+
+enum Column { kName, kCoefficient, kMin, kMax, kLow, kHigh, kColumnCount };
+
+/// Resamples the bootstrap draws unless the user asks for another number, and the most
+/// it offers (on 100 000 samples a resample takes about 20 ms).
+constexpr int kDefaultReplicates = 200;
+constexpr int kMaxReplicates = 10000;
+
+QString fixed(double value) { return QString::fromStdString(formatFixed(value, 6)); }
+
+}  // namespace
+
+ModelPage::ModelPage(QWidget* parent)
+    : QWidget(parent),
+      figures(new QLabel(this)),
+      cvChart(new QCustomPlot(this)),
+      coefTable(new QTableWidget(0, kColumnCount, this)),
+      spnReplicates(new QSpinBox(this)),
+      btnBootstrap(new QPushButton(QStringLiteral("系数区间"), this)),
+      btnCopyTable(new QPushButton(QStringLiteral("复制表格"), this)) {
+    figures->setWordWrap(true);
+    figures->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    coefTable->setHorizontalHeaderLabels({QStringLiteral("特征"), QStringLiteral("系数"), QStringLiteral("最小值"),
+                                          QStringLiteral("最大值"), QStringLiteral("95%下限"), QStringLiteral("95%上限")});
+    coefTable->verticalHeader()->hide();
+    coefTable->verticalHeader()->setDefaultSectionSize(coefTable->fontMetrics().height() + 6);
+    coefTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    coefTable->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    coefTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    spnReplicates->setRange(kMinBootstrapReplicates, kMaxReplicates);
+    spnReplicates->setValue(kDefaultReplicates);
+    spnReplicates->setSuffix(QStringLiteral(" 次"));
+    spnReplicates->setToolTip(QStringLiteral("自助法重抽样次数"));
+    btnBootstrap->setToolTip(QStringLiteral("自助法：有放回地重抽样本、按所选λ重新拟合，得到每个系数的95%区间"));
+    btnCopyTable->setToolTip(QStringLiteral("把系数表复制到剪贴板（制表符分隔，可直接粘贴到表格软件）"));
+
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(spnReplicates);
+    commands->addWidget(btnBootstrap);
+    commands->addStretch();
+    commands->addWidget(btnCopyTable);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(figures);
+    layout->addWidget(cvChart, 3);
+    layout->addWidget(coefTable, 2);
+    layout->addLayout(commands);
+
+    connect(btnBootstrap, &QPushButton::clicked, this, &ModelPage::bootstrapRequested);
+    connect(btnCopyTable, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(tableText()); });
+    clear();
+}
+
+void ModelPage::clear() {
+    figures->setText(QStringLiteral("尚无拟合结果：加载数据并拟合后，这里显示交叉验证曲线和系数表。"));
+    plotCvCurveChart(*cvChart, {}, 0.0, 0.0);
+    coefTable->setRowCount(0);
+    btnBootstrap->setEnabled(false);
+    btnCopyTable->setEnabled(false);
+}
+
+void ModelPage::showFit(const RidgeReg& model, const FitResult& fit, const TextCodec& codec) {
+    QStringList lines{
+        QStringLiteral("λ_min = %1（交叉验证误差最小，模型所用）；λ_1se = %2（误差在一个标准误之内的最大λ，更平滑）")
+            .arg(fixed(fit.lambda), fixed(fit.lambdaOneSe)),
+        QStringLiteral("拟合R² = %1，交叉验证R² = %2，交叉验证RMSE = %3（样本由未见过它的折模型预测）")
+            .arg(fixed(model.r2), fixed(fit.cvR2), fixed(fit.cvRmse))};
+    if (fit.constantSum) {
+        lines << QStringLiteral("各样本特征之和都约为%1：单个系数不唯一，只有系数之差有意义。")
+                     .arg(QString::fromStdString(formatFixed(*fit.constantSum, 2)));
+    }
+    if (!model.excluded_columns.empty()) {
+        const std::vector<std::size_t> excluded(model.excluded_columns.begin(), model.excluded_columns.end());
+        lines << QStringLiteral("未参与拟合：") + QString::fromStdString(columnNames(model, excluded, codec));
+    }
+    figures->setText(lines.join('\n'));
+    plotCvCurveChart(*cvChart, fit.cv, fit.lambda, fit.lambdaOneSe);
+
+    coefTable->setRowCount(static_cast<int>(model.coef.size()));
+    const auto setCell = [this](int row, int column, const QString& text) {
+        auto* item = new QTableWidgetItem(text);
+        if (column != kName) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        coefTable->setItem(row, column, item);
+    };
+    for (std::size_t i = 0; i < model.coef.size(); ++i) {
+        const int row = static_cast<int>(i);
+        const bool intercept = i == 0;
+        const std::size_t column = intercept ? 0 : fileColumnOf(model.start_col, model.excluded_columns, i - 1);
+        setCell(row, kName, intercept ? QStringLiteral("截距") : QString::fromStdString(columnName(model, column, codec)));
+        setCell(row, kCoefficient, fixed(model.coef[i]));
+        const bool ranged = !intercept && column < model.feature_min.size() && column < model.feature_max.size();
+        setCell(row, kMin, ranged ? fixed(model.feature_min[column]) : QString());
+        setCell(row, kMax, ranged ? fixed(model.feature_max[column]) : QString());
+        setCell(row, kLow, QString());
+        setCell(row, kHigh, QString());
+    }
+    btnBootstrap->setEnabled(true);
+    btnCopyTable->setEnabled(true);
+}
+
+void ModelPage::showIntervals(const CoefficientIntervals& intervals) {
+    const int rows = std::min(coefTable->rowCount(), static_cast<int>(std::min(intervals.lo.size(), intervals.hi.size())));
+    for (int row = 0; row < rows; ++row) {
+        coefTable->item(row, kLow)->setText(fixed(intervals.lo[static_cast<std::size_t>(row)]));
+        coefTable->item(row, kHigh)->setText(fixed(intervals.hi[static_cast<std::size_t>(row)]));
+    }
+}
+
+QString ModelPage::tableText() const {
+    QStringList lines;
+    QStringList header;
+    for (int column = 0; column < coefTable->columnCount(); ++column)
+        header << coefTable->horizontalHeaderItem(column)->text();
+    lines << header.join('\t');
+    for (int row = 0; row < coefTable->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < coefTable->columnCount(); ++column) cells << coefTable->item(row, column)->text();
+        lines << cells.join('\t');
+    }
+    return lines.join('\n') + '\n';
+}
+
+int ModelPage::replicates() const { return spnReplicates->value(); }
+
+}  // namespace matfit

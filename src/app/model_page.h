@@ -1,0 +1,51 @@
+#pragma once
+// The model page: how the λ search saw the candidates (the cross-validation curve with
+// its ±1 SE band) and the fitted coefficients beside their features' ranges and, once
+// computed, their bootstrap intervals. The table copies as tab-separated text.
+#include <QString>
+#include <QWidget>
+
+#include "engine/bootstrap.h"
+#include "engine/commands/fit_model_command.h"
+#include "engine/commands/text_codec.h"
+#include "engine/ridge_reg.h"
+
+class QCustomPlot;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace matfit {
+
+class ModelPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ModelPage(QWidget* parent = nullptr);
+
+    /// Shows a successful fit of `model`: the figures line, the curve of `fit.cv` and one
+    /// table row per coefficient (intercept first); the interval columns stay empty.
+    void showFit(const RidgeReg& model, const FitResult& fit, const TextCodec& codec);
+    /// Shows that there is no current fit.
+    void clear();
+    /// Fills the interval columns: `intervals` holds the intercept first, as the table.
+    void showIntervals(const CoefficientIntervals& intervals);
+    /// The table with its header line, cells separated by tabs, lines by '\n'.
+    QString tableText() const;
+    /// How many resamples the bootstrap command draws.
+    int replicates() const;
+
+    QLabel* figures;
+    QCustomPlot* cvChart;
+    QTableWidget* coefTable;
+    QSpinBox* spnReplicates;
+    QPushButton* btnBootstrap;
+    QPushButton* btnCopyTable;
+
+signals:
+    /// The user asked for coefficient intervals.
+    void bootstrapRequested();
+};
+
+}  // namespace matfit
