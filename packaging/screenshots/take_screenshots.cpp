@@ -1,6 +1,7 @@
 // Saves the README's pictures of the main window: the example data loaded and fitted,
-// with the scatter chart (once as drawn, once with a point clicked) and with the
-// residual distribution chart, and at the window's smallest size; then a generated data set of 100 000 rows fitted, with its
+// with the scatter chart (once as drawn, once with a point clicked), with the residual
+// distribution chart, with the model page after its coefficient intervals, and at the
+// window's smallest size; then a generated data set of 100 000 rows fitted, with its
 // residual distribution chart.
 // The window is the program's own; only its dialogs are answered here, through the seams.
 #include <QApplication>
@@ -102,6 +103,9 @@ int main(int argc, char* argv[]) {
     window.sgData->clearSelection();
     window.sgData->scrollToTop();
     saved = saved && clickAndGrab(window, *window.btnDrawPareto, outDir.filePath(QStringLiteral("window-residuals.png")));
+    window.btnModel->click();
+    window.tsModel->btnBootstrap->click();  // returns when the refits are done
+    saved = saved && grab(window, outDir.filePath(QStringLiteral("window-model.png")));
     window.resize(matfit::TfrmMain::kMinimumSize);
     saved = saved && grab(window, outDir.filePath(QStringLiteral("window-minimum.png")));
     if (!saved) return EXIT_FAILURE;
