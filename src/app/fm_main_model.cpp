@@ -46,6 +46,9 @@ void TfrmMain::btnBootstrapClick() {
     cancelled = true;  // closed some other way: stop the refits too
     const BootstrapResult result = run.get();
     appendLog(result.log);
+    // A refusal (the rows no longer match the fit, e.g. after a start column the data
+    // do not have) logs nothing of its own: say why.
+    if (!result.ok() && result.log.empty()) appendLog(QString::fromUtf8(result.reason));
     if (result.ok()) tsModel->showIntervals(result.intervals);
 }
 

@@ -51,6 +51,15 @@ TEST_F(ModelPageTest, ShowsTheFitsCurveAndCoefficientsAndCopiesThemAsTabSeparate
     }
     EXPECT_TRUE(logLines().join('\n').contains(QStringLiteral("自助法")));
 
+    // A start column the data do not have takes the rows the fit was made from: the
+    // command says why it cannot run.
+    fitFrom("9");
+    ASSERT_EQ(errorBoxes.size(), 1);
+    const qsizetype before = logLines().size();
+    page.btnBootstrap->click();
+    ASSERT_EQ(logLines().size(), before + 1);
+    EXPECT_FALSE(logLines().last().isEmpty());
+
     // A new load leaves no fit to show.
     loadFile(writeCsv("glass.csv", kGlassCsv));
     EXPECT_EQ(page.coefTable->rowCount(), 0);
