@@ -15,6 +15,7 @@
 #include "engine/number_parse.h"
 #include "engine/parallel.h"
 #include "engine/ridge_reg.h"
+#include "engine/text_lines.h"
 
 namespace matfit {
 namespace {
@@ -66,14 +67,7 @@ void readRowValues(std::string_view line, std::vector<double>& values) {
 /// Calls `onLine` for every line of `lines`, without its line end (LF, or CR LF).
 template <class OnLine>
 void forEachLine(std::string_view lines, OnLine onLine) {
-    while (!lines.empty()) {
-        const std::size_t lf = lines.find('\n');
-        std::string_view line = lines.substr(0, lf);
-        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-        onLine(line);
-        if (lf == std::string_view::npos) break;
-        lines.remove_prefix(lf + 1);
-    }
+    while (!lines.empty()) onLine(takeLine(lines));
 }
 
 /// Samples of a run of data lines, one after another in flat buffers that are reused
