@@ -70,7 +70,7 @@ bool RidgeReg::exportModel(const std::string& path) const {
     text << gbk::kModelHeader << property_name;
     text.endLine();
     text << gbk::kModelIntercept;
-    text.fixed(coef[0], 6) << ", , , ";
+    text.fixed(coef[0], 6) << gbk::kModelInterceptTail;
     text.endLine();
     for (std::int64_t i = 1; i <= p; ++i) {
         const std::size_t column = columns[static_cast<std::size_t>(i - 1)];
@@ -86,13 +86,13 @@ bool RidgeReg::exportModel(const std::string& path) const {
     text.endLine();
     text << gbk::kModelLambda;
     text.fixed(lambda, 6).endLine();
-    text << "MSE,";
+    text << gbk::kModelMseName;
     text.fixed(mse, 6) << gbk::kModelMse;
     text.endLine();
-    text << "RMSE,";
+    text << gbk::kModelRmseName;
     text.fixed(rmse, 6) << gbk::kModelRmse;
     text.endLine();
-    text << "R2,";
+    text << gbk::kModelR2Name;
     text.fixed(r2, 6) << gbk::kModelR2;
     text.endLine();
 

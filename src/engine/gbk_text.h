@@ -10,10 +10,16 @@ namespace matfit::gbk {
 inline constexpr std::string_view kModelHeader = "\xd0\xf2\xba\xc5,\xcc\xd8\xd5\xf7\xc3\xfb,\xc4\xe2\xba\xcf\xcf\xb5\xca\xfd,\xd7\xee\xd0\xa1\xd6\xb5,\xd7\xee\xb4\xf3\xd6\xb5,";
 /// "0,截距,"
 inline constexpr std::string_view kModelIntercept = "0,\xbd\xd8\xbe\xe0,";
+/// After the intercept: empty fields, so the line has as many as a feature line.
+inline constexpr std::string_view kModelInterceptTail = ", , , ";
 /// "模型指标,值,说明"
 inline constexpr std::string_view kModelMetricsHeader = "\xc4\xa3\xd0\xcd\xd6\xb8\xb1\xea,\xd6\xb5,\xcb\xb5\xc3\xf7";
 /// "λ,"
 inline constexpr std::string_view kModelLambda = "\xa6\xcb,";
+/// The metric lines start with these ASCII names and end with their GBK explanations.
+inline constexpr std::string_view kModelMseName = "MSE,";
+inline constexpr std::string_view kModelRmseName = "RMSE,";
+inline constexpr std::string_view kModelR2Name = "R2,";
 /// ",均方差"
 inline constexpr std::string_view kModelMse = ",\xbe\xf9\xb7\xbd\xb2\xee";
 /// ",均方根差"
