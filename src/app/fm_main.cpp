@@ -104,7 +104,13 @@ void TfrmMain::connectHandlers() {
     };
     for (const auto& [button, handler] : commands)
         connect(button, &QPushButton::clicked, this, [this, handler = handler] { runCommand(this, [&] { (this->*handler)(); }); });
-    connect(tsModel, &ModelPage::bootstrapRequested, this, [this] { runCommand(this, [&] { btnBootstrapClick(); }); });
+    const std::pair<void (ModelPage::*)(), void (TfrmMain::*)()> pageCommands[] = {
+        {&ModelPage::bootstrapRequested, &TfrmMain::btnBootstrapClick},
+        {&ModelPage::predictRequested, &TfrmMain::btnPredictClick},
+        {&ModelPage::predictWithFileRequested, &TfrmMain::btnPredictWithFileClick},
+    };
+    for (const auto& [signal, handler] : pageCommands)
+        connect(tsModel, signal, this, [this, handler = handler] { runCommand(this, [&] { (this->*handler)(); }); });
     connect(Chart1, &QCustomPlot::mouseMove, this,
             [this](QMouseEvent* event) { runCommand(this, [&] { Chart1MouseMove(event); }); });
     connect(Chart1, &QCustomPlot::mousePress, this,
@@ -244,6 +250,7 @@ void TfrmMain::btnRidgeClassClick() {
             residualChartDrawn = false;
             fitted = true;
             tsModel->showFit(ridgeModel, result, qtTextCodec());
+            lastFit_ = result;
             return;
         case Outcome::BadStartColumn:
         case Outcome::RaggedRows:

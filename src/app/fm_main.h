@@ -12,10 +12,12 @@
 #include "app/charts/sample_pick.h"
 #include "app/dialog_seams.h"
 #include "app/qt_text.h"
+#include "engine/commands/fit_model_command.h"
 #include "engine/commands/workspace.h"
 #include "engine/fit_command.h"
 #include "engine/matrix.h"
 #include "engine/ridge_reg.h"
+#include "engine/saved_model.h"
 #include "legacy/recipe.h"
 #include "ui_fm_main.h"
 
@@ -78,6 +80,10 @@ public:
     /// The model page's interval command: bootstraps the current fit's coefficients with
     /// a progress box that can cancel it.
     void btnBootstrapClick();
+    /// The model page's predict commands: new recipes through the current fit, or
+    /// through a model file the user opens.
+    void btnPredictClick();
+    void btnPredictWithFileClick();
     // The legacy tools: their buttons stay hidden, so no user action reaches these.
     void btnLoadDataClick();
     void btnLineFitClick();
@@ -105,6 +111,8 @@ protected:
 private:
     /// Loads the file last chosen in odMain.
     void loadChosenFile();
+    /// Predicts the recipe file the user chooses with `model` and logs the outcome.
+    void predictChosenRecipes(const SavedModel& model);
     /// Design-time settings of the two charts (series, titles); run once by the constructor.
     void setUpCharts();
     /// Shows the loaded data of `model` in sgData and sets the start column selector's
@@ -115,6 +123,8 @@ private:
     /// The points of the scatter chart's last drawing, by sample; none after a new load,
     /// whose grid rows are other samples.
     SamplePicker scatterSamples_;
+    /// The last successful fit's figures, for the model page and the full-precision model file.
+    FitResult lastFit_;
     /// The members above that the commands work on.
     Workspace workspace_{ridgeModel, featureRows, targetValues, predictions, qtTextCodec()};
 };

@@ -17,6 +17,7 @@
 #include "app/fm_main.h"
 #include "app/qt_text.h"
 #include "engine/commands/export_command.h"
+#include "engine/commands/fitted_model.h"
 
 namespace matfit {
 
@@ -77,7 +78,8 @@ void TfrmMain::btnExportMDClick() {
         return;
     }
     const OutputPlace place{QFile::encodeName(loadedFileName).toStdString(), std::nullopt};
-    appendLog(writeOutputFiles(place, modelFileJobs(ridgeModel), qtTextCodec()).log);
+    const std::optional<SavedModel> fullPrecision = fittedModel(ridgeModel, lastFit_, place.dataPath, qtTextCodec());
+    appendLog(writeOutputFiles(place, modelFileJobs(ridgeModel, fullPrecision), qtTextCodec()).log);
 }
 
 void TfrmMain::Chart1MouseMove(QMouseEvent* event) {

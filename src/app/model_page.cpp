@@ -40,7 +40,9 @@ ModelPage::ModelPage(QWidget* parent)
       coefTable(new QTableWidget(0, kColumnCount, this)),
       spnReplicates(new QSpinBox(this)),
       btnBootstrap(new QPushButton(QStringLiteral("系数区间"), this)),
-      btnCopyTable(new QPushButton(QStringLiteral("复制表格"), this)) {
+      btnCopyTable(new QPushButton(QStringLiteral("复制表格"), this)),
+      btnPredict(new QPushButton(QStringLiteral("预测新配方…"), this)),
+      btnPredictWithFile(new QPushButton(QStringLiteral("用模型文件预测…"), this)) {
     figures->setWordWrap(true);
     figures->setTextInteractionFlags(Qt::TextSelectableByMouse);
     coefTable->setHorizontalHeaderLabels({QStringLiteral("特征"), QStringLiteral("系数"), QStringLiteral("最小值"),
@@ -56,6 +58,9 @@ ModelPage::ModelPage(QWidget* parent)
     spnReplicates->setToolTip(QStringLiteral("自助法重抽样次数"));
     btnBootstrap->setToolTip(QStringLiteral("自助法：有放回地重抽样本、按所选λ重新拟合，得到每个系数的95%区间"));
     btnCopyTable->setToolTip(QStringLiteral("把系数表复制到剪贴板（制表符分隔，可直接粘贴到表格软件）"));
+    btnPredict->setToolTip(QStringLiteral("用当前拟合的模型预测一个配方CSV文件中的各配方，结果写入“文件名+_预测.csv”"));
+    btnPredictWithFile->setToolTip(
+        QStringLiteral("打开导出的模型文件（_模型.json 完整精度，或 _模型.csv），用它预测一个配方CSV文件"));
 
     auto* commands = new QHBoxLayout;
     commands->addWidget(spnReplicates);
@@ -68,8 +73,15 @@ ModelPage::ModelPage(QWidget* parent)
     layout->addWidget(cvChart, 3);
     layout->addWidget(coefTable, 2);
     layout->addLayout(commands);
+    auto* predictions = new QHBoxLayout;
+    predictions->addWidget(btnPredict);
+    predictions->addStretch();
+    predictions->addWidget(btnPredictWithFile);
+    layout->addLayout(predictions);
 
     connect(btnBootstrap, &QPushButton::clicked, this, &ModelPage::bootstrapRequested);
+    connect(btnPredict, &QPushButton::clicked, this, &ModelPage::predictRequested);
+    connect(btnPredictWithFile, &QPushButton::clicked, this, &ModelPage::predictWithFileRequested);
     connect(btnCopyTable, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(tableText()); });
     clear();
 }
@@ -80,6 +92,7 @@ void ModelPage::clear() {
     coefTable->setRowCount(0);
     btnBootstrap->setEnabled(false);
     btnCopyTable->setEnabled(false);
+    btnPredict->setEnabled(false);
 }
 
 void ModelPage::showFit(const RidgeReg& model, const FitResult& fit, const TextCodec& codec) {
@@ -119,6 +132,7 @@ void ModelPage::showFit(const RidgeReg& model, const FitResult& fit, const TextC
     }
     btnBootstrap->setEnabled(true);
     btnCopyTable->setEnabled(true);
+    btnPredict->setEnabled(true);
 }
 
 void ModelPage::showIntervals(const CoefficientIntervals& intervals) {

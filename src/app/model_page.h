@@ -42,10 +42,16 @@ public:
     QSpinBox* spnReplicates;
     QPushButton* btnBootstrap;
     QPushButton* btnCopyTable;
+    QPushButton* btnPredict;          ///< new recipes through the current fit
+    QPushButton* btnPredictWithFile;  ///< new recipes through a saved model file
 
 signals:
     /// The user asked for coefficient intervals.
     void bootstrapRequested();
+    /// The user asked to predict new recipes with the current fit.
+    void predictRequested();
+    /// The user asked to predict new recipes with a model file.
+    void predictWithFileRequested();
 };
 
 }  // namespace matfit

@@ -9,13 +9,14 @@
 #include "app/charts/cv_curve_chart.h"
 #include "app/charts/offscreen_charts.h"
 #include "app/qt_text.h"
+#include "cli/cli_report.h"
 #include "engine/commands/bootstrap_command.h"
 #include "engine/commands/chart_figures_command.h"
 #include "engine/commands/export_command.h"
 #include "engine/commands/feature_columns.h"
+#include "engine/commands/fitted_model.h"
 #include "engine/commands/fit_model_command.h"
 #include "engine/commands/load_command.h"
-#include "engine/diagnostics.h"
 #include "engine/model_checks.h"
 
 namespace matfit::cli {
@@ -34,6 +35,8 @@ const char* jsonFileKey(OutputKind kind) {
         case OutputKind::ScatterChart: return "scatter_chart_file";
         case OutputKind::ResidualChart: return "residual_chart_file";
         case OutputKind::CvCurveChart: return "cv_curve_chart_file";
+        case OutputKind::FullPrecisionModel: return "model_json_file";
+        case OutputKind::Predictions: return "prediction_file";
     }
     return "file";
 }
@@ -131,7 +134,8 @@ int exitCode(Outcome outcome) {
         case Outcome::LoadFailed: return kExitLoadFailed;
         case Outcome::BadStartColumn:
         case Outcome::RaggedRows:
-        case Outcome::NoFeatureLeft: return kExitExtractionError;
+        case Outcome::NoFeatureLeft:
+        case Outcome::MissingColumns: return kExitExtractionError;
         case Outcome::FitFailed: return kExitFitFailed;
         case Outcome::WriteFailed: return kExitWriteFailed;
         case Outcome::NothingToDraw: return kExitNothingToDraw;
@@ -147,23 +151,9 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
         return kExitUsage;
     }
     const TextCodec& codec = qtTextCodec();
-    DiagSink sink;
-    sink.write = [&err, quiet = options.quiet](DiagChannel, const std::string& line) {
-        if (!quiet) err << line << std::endl;
-    };
-    sink.decodeFileText = codec.fileTextToUtf8;
-    const ScopedDiagSink diagnostics(std::move(sink));
-
-    // Log lines go to standard output, except in JSON mode where standard output holds
-    // only the JSON object. A failure always says why on standard error.
-    const auto print = [&](const std::vector<std::string>& lines) {
-        if (options.json) return;
-        for (const std::string& line : lines) out << line << std::endl;
-    };
-    const auto finish = [&](const CommandResult& result) {
-        if (!result.ok()) err << result.reason << std::endl;
-        return exitCode(result.outcome);
-    };
+    const CliReport report(options.json, options.quiet, out, err);
+    const auto print = [&](const std::vector<std::string>& lines) { report.print(lines); };
+    const auto finish = [&](const CommandResult& result) { return report.finish(result); };
 
     RidgeReg model;
     Matrix featureRows;
@@ -189,7 +179,8 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     if (!fit.ok()) return finish(fit);
 
     const OutputPlace place{options.dataPath, options.outDir};
-    ExportResult exported = writeOutputFiles(place, modelFileJobs(model), codec);
+    ExportResult exported =
+        writeOutputFiles(place, modelFileJobs(model, fittedModel(model, fit, options.dataPath, codec)), codec);
     print(exported.log);
     const ChartFigures figures = chartFigures(predictions, model.rel_residuals, kJsonSeparators);
     if (options.plots) {

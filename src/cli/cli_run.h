@@ -16,7 +16,8 @@ enum ExitCode : int {
     kExitOk = 0,
     kExitUsage = 1,
     kExitLoadFailed = 2,
-    kExitExtractionError = 3,  ///< bad start column, rows of unequal length, or no feature left to fit
+    kExitExtractionError = 3,  ///< bad start column, rows of unequal length, no feature left to fit, or
+                               ///< recipe columns missing
     kExitFitFailed = 4,
     kExitWriteFailed = 5,
     kExitNothingToDraw = 6,    ///< a chart had nothing to show; every other file was written

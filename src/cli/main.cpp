@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include "app/qt_setup.h"
+#include "cli/cli_predict.h"
 #include "cli/cli_run.h"
 #include "engine/commands/start_column.h"
 #include "engine/platform/large_pages.h"
@@ -40,15 +41,38 @@ int main(int argc, char** argv) {
     app.add_option("--bootstrap", replicates,
                    "after the fit, 95 % intervals of the coefficients from N resamples of the rows (N ≥ 2)")
         ->type_name("N");
+    // Not marked required: "predict" takes the place of DATA.csv.
     app.add_option("DATA.csv", options.dataPath, "data file: header line, feature columns, property last")
+        ->type_name("");
+
+    PredictOptions predict;
+    std::string predictOutDir;
+    CLI::App* predictCommand = app.add_subcommand(
+        "predict", "predict new recipes with a saved model; writes NEW.csv_预测.csv with 预测值 and 超出范围");
+    predictCommand->add_option("MODEL", predict.modelPath, "DATA.csv_模型.json (full precision) or DATA.csv_模型.csv")
         ->required()
         ->type_name("");
+    predictCommand->add_option("NEW.csv", predict.recipesPath, "recipes: header line with the model's feature names")
+        ->required()
+        ->type_name("");
+    predictCommand->add_option("--out-dir", predictOutDir, "folder for NEW.csv_预测.csv (default: beside NEW.csv)")
+        ->type_name("DIR");
+    predictCommand->add_flag("--json", predict.json, "print one JSON object instead of the log lines");
+    predictCommand->add_flag("--quiet", predict.quiet, "no developer diagnostics on standard error");
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? kExitOk : kExitUsage;
+    }
+    if (predictCommand->parsed()) {
+        if (!predictOutDir.empty()) predict.outDir = predictOutDir;
+        return runPredict(predict, std::cout, std::cerr);
+    }
+    if (options.dataPath.empty()) {
+        std::cerr << "DATA.csv is required\n" << app.help();
+        return kExitUsage;
     }
     // The window reads text that holds no integer as column 1; on a command line such a
     // text is more likely a slip, so it is refused.

@@ -3,15 +3,11 @@
 #include <cmath>
 
 namespace matfit {
-namespace {
 
-/// "文件第L行"; data that did not come from a file is counted by sample instead.
-std::string lineText(const RidgeReg& model, std::size_t sample) {
+std::string sampleLineText(const RidgeReg& model, std::size_t sample) {
     const std::size_t line = model.sample_lines.lineOf(sample);
     return line == 0 ? "第" + std::to_string(sample + 1) + "个样本" : "文件第" + std::to_string(line) + "行";
 }
-
-}  // namespace
 
 std::string nonFiniteText(double value) {
     if (std::isnan(value)) return "nan";
@@ -26,10 +22,10 @@ std::optional<std::string> firstRaggedRow(const RidgeReg& model) {
         const std::size_t count = model.X_data[i].size() + 1;
         if (count == expected) continue;
         if (count < expected) {
-            return lineText(model, i) + "只有" + std::to_string(count) + "个数值（第一行有" + std::to_string(expected) +
+            return sampleLineText(model, i) + "只有" + std::to_string(count) + "个数值（第一行有" + std::to_string(expected) +
                    "个）：第" + std::to_string(count + 1) + "列不是数字，或该行到此结束";
         }
-        return lineText(model, i) + "有" + std::to_string(count) + "个数值，比第一行多" +
+        return sampleLineText(model, i) + "有" + std::to_string(count) + "个数值，比第一行多" +
                std::to_string(count - expected) + "个";
     }
     return std::nullopt;
@@ -37,7 +33,7 @@ std::optional<std::string> firstRaggedRow(const RidgeReg& model) {
 
 std::optional<std::string> firstNonFiniteValue(const RidgeReg& model, std::size_t startCol) {
     const auto located = [&](std::size_t sample, std::size_t column, double value) {
-        return lineText(model, sample) + "第" + std::to_string(column + 1) + "列的值不是有限数（" + nonFiniteText(value) +
+        return sampleLineText(model, sample) + "第" + std::to_string(column + 1) + "列的值不是有限数（" + nonFiniteText(value) +
                "）";
     };
     for (std::size_t i = 0; i < model.X_data.size(); ++i) {

@@ -9,6 +9,10 @@
 
 namespace matfit {
 
+/// Where sample `sample` (0-based) is in the file: "文件第L行"; data that did not come
+/// from a file is counted by sample instead ("第N个样本").
+std::string sampleLineText(const RidgeReg& model, std::size_t sample);
+
 /// How a value that is not finite reads to the user: "nan", "inf" or "-inf".
 std::string nonFiniteText(double value);
 

@@ -3,45 +3,13 @@
 #include <string_view>
 
 #include "engine/diagnostics.h"
-#include "engine/file_replace.h"
+#include "engine/output_text.h"
 #include "engine/gbk_text.h"
 #include "engine/number_text.h"
 #include "engine/ridge_reg.h"
 
 namespace matfit {
 namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
-
-/// Collects a file's text and writes it in one go, so a failed write is one failure.
-class CsvText {
-public:
-    CsvText& operator<<(std::string_view text) {
-        text_ += text;
-        return *this;
-    }
-    CsvText& fixed(double value, int decimals) { return *this << formatFixed(value, decimals); }
-    CsvText& endLine() { return *this << kLineEnd; }
-
-    /// Replaces the file at `path`; false when it cannot be opened or written. A failed
-    /// write leaves a previous file of that name as it was.
-    bool writeTo(const std::string& path) const {
-        switch (replaceFile(path, text_)) {
-            case ReplaceResult::Written:
-                return true;
-            case ReplaceResult::CannotOpen:
-                diagErr() << "[错误] 无法打开文件：" << path;
-                return false;
-            case ReplaceResult::WriteFailed:
-                diagErr() << "[错误] 写入文件失败：" << path;
-                return false;
-        }
-        return false;
-    }
-
-private:
-    std::string text_;
-};
 
 template <class T>
 T valueOrZero(const std::vector<T>& values, std::size_t i) {
@@ -66,7 +34,7 @@ bool RidgeReg::exportModel(const std::string& path) const {
         return false;
     }
 
-    CsvText text;
+    OutputText text;
     text << gbk::kModelHeader << property_name;
     text.endLine();
     text << gbk::kModelIntercept;
@@ -102,7 +70,7 @@ bool RidgeReg::exportModel(const std::string& path) const {
 }
 
 bool RidgeReg::exportResults(const std::string& path) const {
-    CsvText text;
+    OutputText text;
     text << gbk::kResultsHeader;
     text.endLine();
     text << property_name << ",";

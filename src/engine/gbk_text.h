@@ -30,6 +30,10 @@ inline constexpr std::string_view kModelR2 = ",\xbe\xf6\xb6\xa8\xcf\xb5\xca\xfd"
 inline constexpr std::string_view kResultsHeader = "\xc4\xbf\xb1\xea,\xa6\xcb,R2,MSE,RMSE";
 /// "样本编号,实验值,预测值,绝对残差,相对残差(%)"
 inline constexpr std::string_view kResultsSampleHeader = "\xd1\xf9\xb1\xbe\xb1\xe0\xba\xc5,\xca\xb5\xd1\xe9\xd6\xb5,\xd4\xa4\xb2\xe2\xd6\xb5,\xbe\xf8\xb6\xd4\xb2\xd0\xb2\xee,\xcf\xe0\xb6\xd4\xb2\xd0\xb2\xee(%)";
+/// ",预测值,超出范围": the columns a prediction file adds after the recipe's own
+inline constexpr std::string_view kPredictionColumns = ",\xd4\xa4\xb2\xe2\xd6\xb5,\xb3\xac\xb3\xf6\xb7\xb6\xce\xa7";
+/// "、": between the names of the features out of range
+inline constexpr std::string_view kNameSeparator = "\xa1\xa2";
 /// "特征"
 inline constexpr std::string_view kGeneratedFeatureName = "\xcc\xd8\xd5\xf7";
 /// "性质"

@@ -171,7 +171,8 @@ TEST_F(ChartCommands, ExportWritesBothFilesNextToTheDataFile) {
     const QString path = loadAndFit();
     const qsizetype before = logLines().size();
     form->btnExportMD->click();
-    EXPECT_EQ(linesSince(before), (QStringList{"模型已保存:" + path + "_模型.csv", "拟合残差已保存:" + path + "_拟合残差.csv"}));
+    EXPECT_EQ(linesSince(before), (QStringList{"模型已保存:" + path + "_模型.csv", "拟合残差已保存:" + path + "_拟合残差.csv",
+                                               "完整精度模型已保存:" + path + "_模型.json"}));
     EXPECT_EQ(fileLines(path + "_模型.csv").size(), 10);
     EXPECT_EQ(fileLines(path + "_拟合残差.csv").size(), 3 + 6);
 }
@@ -181,7 +182,8 @@ TEST_F(ChartCommands, ExportNamesTheFilesAfterTheLastFileThatLoaded) {
     loadFile(inScratch("missing.csv"));  // chosen in the dialog, but it fails to load
     const qsizetype before = logLines().size();
     form->btnExportMD->click();
-    EXPECT_EQ(linesSince(before), (QStringList{"模型已保存:" + path + "_模型.csv", "拟合残差已保存:" + path + "_拟合残差.csv"}));
+    EXPECT_EQ(linesSince(before), (QStringList{"模型已保存:" + path + "_模型.csv", "拟合残差已保存:" + path + "_拟合残差.csv",
+                                               "完整精度模型已保存:" + path + "_模型.json"}));
     EXPECT_FALSE(QFile::exists(inScratch("missing.csv_模型.csv")));
 }
 
@@ -191,7 +193,8 @@ TEST_F(ChartCommands, AnUnwritableModelFileStillGetsTheResidualFileWritten) {
     ASSERT_TRUE(QDir().mkdir(path + "_模型.csv"));
     const qsizetype before = logLines().size();
     form->btnExportMD->click();
-    EXPECT_EQ(linesSince(before), (QStringList{"模型保存失败:" + path + "_模型.csv", "拟合残差已保存:" + path + "_拟合残差.csv"}));
+    EXPECT_EQ(linesSince(before), (QStringList{"模型保存失败:" + path + "_模型.csv", "拟合残差已保存:" + path + "_拟合残差.csv",
+                                               "完整精度模型已保存:" + path + "_模型.json"}));
     EXPECT_EQ(fileLines(path + "_拟合残差.csv").size(), 9);
 }
 

@@ -66,5 +66,34 @@ TEST_F(ModelPageTest, ShowsTheFitsCurveAndCoefficientsAndCopiesThemAsTabSeparate
     EXPECT_FALSE(page.btnBootstrap->isEnabled());
 }
 
+TEST_F(ModelPageTest, PredictsRecipesWithTheCurrentFitOrAModelFile) {
+    TfrmMain& w = *form;
+    ModelPage& page = *w.tsModel;
+    EXPECT_FALSE(page.btnPredict->isEnabled()) << "no fit to predict with yet";
+    const QString data = writeCsv("glass.csv", kGlassCsv);
+    loadFile(data);
+    fitFrom("1");
+    ASSERT_TRUE(w.fitted);
+    w.btnExportMD->click();
+    EXPECT_TRUE(logLines().contains("完整精度模型已保存:" + data + "_模型.json")) << logLines().join('|').toStdString();
+
+    // Recipes in another column order, without the property.
+    const QString recipes = writeCsv("new.csv", QStringLiteral("B2O3,SiO2, Al2O3 \n12.5,70,0\n8,68,9\n"));
+    const QString model = data + "_模型.json";
+    const OpenFileChooser previous = setOpenFileChooser([&](QWidget*, const OpenDialog& dialog) {
+        return dialog.title.contains(QStringLiteral("模型文件")) ? model : recipes;
+    });
+    page.btnPredict->click();
+    page.btnPredictWithFile->click();
+    setOpenFileChooser(previous);
+
+    const QStringList log = logLines();
+    EXPECT_EQ(log.filter(QStringLiteral("预测完成：共2个配方，其中1个有特征超出拟合数据的范围")).size(), 2)
+        << log.join('|').toStdString();
+    EXPECT_EQ(log.filter("预测结果已保存:" + recipes + "_预测.csv").size(), 2);
+    EXPECT_EQ(log.filter(QStringLiteral("已读取模型：") + model).size(), 1);
+    EXPECT_TRUE(errorBoxes.isEmpty());
+}
+
 }  // namespace
 }  // namespace matfit::test

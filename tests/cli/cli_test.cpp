@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "cli/cli_predict.h"
 #include "cli/cli_run.h"
 #include "engine/number_text.h"
 #include "support/log_lines.h"
@@ -53,15 +54,16 @@ TEST(MatfitCli, FitsTheExampleAndWritesBothFiles) {
     const CliRun result = run(options);
     ASSERT_EQ(result.code, kExitOk) << result.err;
     const auto log = lines(result.out);
-    ASSERT_EQ(log.size(), 13u) << result.out;
+    ASSERT_EQ(log.size(), 14u) << result.out;
     // The example's recipes sum to 100 %: the note on what that means comes after the metrics.
     EXPECT_NE(test::lineStartingWith(log, "注意：每个样本的特征之和都约为100.00"), "") << result.out;
     EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 2),
               (std::vector<std::string>{"数据已成功加载到网格！共200行数据，12个特征", "特征数12"}));
     const std::string modelFile = dir.file("glass_density.csv_模型.csv");
     const std::string residualFile = dir.file("glass_density.csv_拟合残差.csv");
-    EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
-              (std::vector<std::string>{"模型已保存:" + modelFile, "拟合残差已保存:" + residualFile}));
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+              (std::vector<std::string>{"模型已保存:" + modelFile, "拟合残差已保存:" + residualFile,
+                                        "完整精度模型已保存:" + dir.file("glass_density.csv_模型.json")}));
     EXPECT_EQ(test::crlfLines(test::readFile(modelFile)).size(), 12u + 7u);
     EXPECT_EQ(test::crlfLines(test::readFile(residualFile)).size(), 200u + 3u);
     // Diagnostics go to standard error, with the GBK property name shown as UTF-8.
@@ -239,7 +241,7 @@ TEST(MatfitCli, FailuresHaveTheirOwnExitCodesAndAlwaysSayWhy) {
         {withNaN, 1, {}, kExitFitFailed, "原因：文件第3行第1列的值不是有限数（nan）",
          "拟合失败：文件第3行第1列的值不是有限数（nan）"},
         {good, 1, dir.file("no/such/folder"), kExitWriteFailed,
-         "拟合残差保存失败:" + dir.file("no/such/folder/good.csv_拟合残差.csv"),
+         "完整精度模型保存失败:" + dir.file("no/such/folder/good.csv_模型.json"),
          "模型保存失败:" + unwritable + "：无法打开文件：" + unwritable},
     };
     for (const Case& c : cases) {
@@ -282,6 +284,56 @@ TEST(MatfitCli, AConstantPropertyHasNoResidualChartButKeepsItsFilesAndJson) {
         EXPECT_TRUE(std::filesystem::exists(dir.file(name))) << name;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("flat.csv_残差分布图.png")));
+}
+
+TEST(MatfitCli, PredictReadsEitherModelFileAndReportsEachRecipe) {
+    test::ScratchFolder dir;
+    const CliRun fitted = run(exampleAsJson(dir));
+    ASSERT_EQ(fitted.code, kExitOk) << fitted.err;
+    const auto fit = nlohmann::json::parse(fitted.out);
+    ASSERT_EQ(fit["model_json_file"], dir.file("glass_density.csv_模型.json"));
+
+    PredictOptions options;
+    options.recipesPath = MATFIT_EXAMPLE_CSV;
+    options.outDir = dir.path();
+    options.json = true;
+    options.quiet = true;
+    for (const char* suffix : {"_模型.json", "_模型.csv"}) {
+        SCOPED_TRACE(suffix);
+        options.modelPath = dir.file(std::string("glass_density.csv") + suffix);
+        std::ostringstream out, err;
+        ASSERT_EQ(runPredict(options, out, err), kExitOk) << err.str();
+        const auto json = nlohmann::json::parse(out.str());
+        EXPECT_EQ(json["n_recipes"], 200);
+        EXPECT_EQ(json["n_out_of_range"], 0);
+        EXPECT_EQ(json["prediction_file"], dir.file("glass_density.csv_预测.csv"));
+        EXPECT_EQ(json["predictions"][0]["row"], 1);
+        EXPECT_TRUE(json["predictions"][0]["out_of_range"].empty());
+    }
+
+    // Without --json the log lines; the failures with their exit codes and reasons.
+    options.json = false;
+    options.modelPath = dir.file("glass_density.csv_模型.json");
+    std::ostringstream out, err;
+    ASSERT_EQ(runPredict(options, out, err), kExitOk);
+    EXPECT_EQ(lines(out.str()).front(), "已读取模型：" + options.modelPath + "（12个特征）");
+    const struct {
+        std::string model;
+        std::string recipes;
+        int code;
+    } failures[] = {
+        {dir.file("none.json"), MATFIT_EXAMPLE_CSV, kExitLoadFailed},
+        {options.modelPath, dir.file("none.csv"), kExitLoadFailed},
+        {options.modelPath, dir.write("few.csv", "SiO2,Al2O3\n1,2\n"), kExitExtractionError},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.model + " " + f.recipes);
+        options.modelPath = f.model;
+        options.recipesPath = f.recipes;
+        std::ostringstream failedOut, failedErr;
+        EXPECT_EQ(runPredict(options, failedOut, failedErr), f.code);
+        EXPECT_FALSE(lines(failedErr.str()).empty());
+    }
 }
 
 }  // namespace

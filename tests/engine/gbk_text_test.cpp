@@ -20,6 +20,8 @@ TEST(GbkText, ByteLiteralsAreTheGbkFormOfTheirTexts) {
         {gbk::kResultsSampleHeader, "样本编号,实验值,预测值,绝对残差,相对残差(%)"},
         {gbk::kGeneratedFeatureName, "特征"},
         {gbk::kGeneratedPropertyName, "性质"},
+        {gbk::kPredictionColumns, ",预测值,超出范围"},
+        {gbk::kNameSeparator, "、"},
     };
     for (const auto& [bytes, text] : cases) EXPECT_EQ(bytes, test::toGbk(text)) << text;
 }

@@ -104,7 +104,8 @@ double referenceCrossValidateLambda(const Matrix& x, const std::vector<double>& 
             sum += squares / static_cast<double>(testY.size());
             ++validFolds;
         }
-        CvScore score{candidate, std::nullopt};
+        CvScore score;
+        score.lambda = candidate;
         if (validFolds > 0) {
             score.mse = sum / validFolds;
             if (*score.mse < bestMse) {

@@ -310,7 +310,8 @@ TEST_P(BadInputFile, GivesItsMessageAndLeavesTheWindowUsable) {
         }
         const QString base = QDir::fromNativeSeparators(path);
         EXPECT_EQ(linesOfClick(w.btnExportMD),
-                  QStringList({"模型已保存:" + path + "_模型.csv", "拟合残差已保存:" + path + "_拟合残差.csv"}));
+                  QStringList({"模型已保存:" + path + "_模型.csv", "拟合残差已保存:" + path + "_拟合残差.csv",
+                               "完整精度模型已保存:" + path + "_模型.json"}));
         EXPECT_TRUE(QFileInfo(base + QStringLiteral("_模型.csv")).isFile());
         EXPECT_TRUE(QFileInfo(base + QStringLiteral("_拟合残差.csv")).isFile());
     } else {

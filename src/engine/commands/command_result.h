@@ -13,6 +13,7 @@ enum class Outcome {
     BadStartColumn,  ///< the start column lies outside the loaded columns
     RaggedRows,      ///< the loaded rows differ in length, so no columns can be taken
     NoFeatureLeft,   ///< every feature column from the start column on was left out
+    MissingColumns,  ///< a recipe file lacks columns the model needs
     FitFailed,       ///< the fit produced no usable model
     NothingToDraw,   ///< a chart had no value to show; everything else was done
     WriteFailed,     ///< an output file could not be written

@@ -1,6 +1,7 @@
 #include "engine/commands/export_command.h"
 
 #include "engine/commands/failure_detail.h"
+#include "engine/output_text.h"
 
 namespace matfit {
 namespace {
@@ -63,11 +64,19 @@ ExportResult writeOutputFiles(const OutputPlace& place, const std::vector<Output
     return result;
 }
 
-std::vector<OutputJob> modelFileJobs(const RidgeReg& model) {
-    return {
+std::vector<OutputJob> modelFileJobs(const RidgeReg& model, std::optional<SavedModel> fullPrecision) {
+    std::vector<OutputJob> jobs{
         {OutputKind::Model, [&model](const std::string& path) { return writtenOrFailed(model.exportModel(path)); }},
         {OutputKind::Residuals, [&model](const std::string& path) { return writtenOrFailed(model.exportResults(path)); }},
     };
+    if (fullPrecision) {
+        jobs.push_back({OutputKind::FullPrecisionModel, [json = savedModelJson(*fullPrecision)](const std::string& path) {
+                            OutputText text;
+                            text << json;
+                            return writtenOrFailed(text.writeTo(path));
+                        }});
+    }
+    return jobs;
 }
 
 }  // namespace matfit

@@ -3,12 +3,14 @@
 // matfit-cli adds the chart images through the same command, so every file gets the
 // same naming, the same log lines and the same failure reporting.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/commands/command_result.h"
 #include "engine/commands/output_files.h"
 #include "engine/ridge_reg.h"
+#include "engine/saved_model.h"
 
 namespace matfit {
 
@@ -43,7 +45,8 @@ struct ExportResult : CommandResult {
 /// the first file that failed (or had nothing to show) and why.
 ExportResult writeOutputFiles(const OutputPlace& place, const std::vector<OutputJob>& jobs, const TextCodec& codec);
 
-/// The model file and the residual file of `model`'s last fit.
-std::vector<OutputJob> modelFileJobs(const RidgeReg& model);
+/// The model file and the residual file of `model`'s last fit, then `fullPrecision`
+/// (that fit for predicting new recipes) as JSON when there is one.
+std::vector<OutputJob> modelFileJobs(const RidgeReg& model, std::optional<SavedModel> fullPrecision);
 
 }  // namespace matfit

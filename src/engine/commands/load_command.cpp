@@ -4,21 +4,17 @@
 #include "engine/data_flaws.h"
 
 namespace matfit {
-namespace {
 
-/// What kind of file failed to load, in words a user can act on.
 std::string whyNotLoaded(LoadStatus status) {
     switch (status) {
-        case LoadStatus::Unreadable: return "原因：文件无法打开";
-        case LoadStatus::Empty: return "原因：文件是空的";
-        case LoadStatus::TooFewColumns: return "原因：表头只有一列，至少要有一个特征列和最后的性质列";
-        case LoadStatus::NoData: return "原因：文件只有表头，没有一行以两个数字开头的数据";
+        case LoadStatus::Unreadable: return "文件无法打开";
+        case LoadStatus::Empty: return "文件是空的";
+        case LoadStatus::TooFewColumns: return "表头只有一列，至少要有一个特征列和最后的性质列";
+        case LoadStatus::NoData: return "文件只有表头，没有一行以两个数字开头的数据";
         case LoadStatus::Loaded: break;
     }
     return {};
 }
-
-}  // namespace
 
 LoadResult loadDataFile(Workspace& workspace, const std::string& path) {
     const FailureDetail detail;
@@ -26,7 +22,7 @@ LoadResult loadDataFile(Workspace& workspace, const std::string& path) {
     const LoadStatus status = workspace.model.readDataFile(path, workspace.featureRows, workspace.targetValues, true);
     if (status != LoadStatus::Loaded) {
         result.outcome = Outcome::LoadFailed;
-        result.log = {"加载失败", whyNotLoaded(status)};
+        result.log = {"加载失败", "原因：" + whyNotLoaded(status)};
         result.reason = detail.reason("加载失败");
         return result;
     }

@@ -22,6 +22,10 @@ struct LoadResult : CommandResult {
 /// emptied.
 LoadResult loadDataFile(Workspace& workspace, const std::string& path);
 
+/// What kind of file failed to load, in words a user can act on (the "原因：" line after
+/// "加载失败"); empty for Loaded.
+std::string whyNotLoaded(LoadStatus status);
+
 /// The log line after a load: "数据已成功加载到网格！共N行数据，M个特征".
 std::string loadedLogLine(std::size_t rows, std::size_t features);
 

@@ -10,12 +10,16 @@ const OutputNames& outputNames(OutputKind kind) {
     static const OutputNames scatter{"_散点图.png", "散点图已保存:", "散点图保存失败:", "散点图"};
     static const OutputNames residualChart{"_残差分布图.png", "残差分布图已保存:", "残差分布图保存失败:", "残差分布图"};
     static const OutputNames cvCurve{"_交叉验证曲线.png", "交叉验证曲线已保存:", "交叉验证曲线保存失败:", "交叉验证曲线"};
+    static const OutputNames fullModel{"_模型.json", "完整精度模型已保存:", "完整精度模型保存失败:", "完整精度模型"};
+    static const OutputNames predictions{"_预测.csv", "预测结果已保存:", "预测结果保存失败:", "预测结果"};
     switch (kind) {
         case OutputKind::Model: return model;
         case OutputKind::Residuals: return residuals;
         case OutputKind::ScatterChart: return scatter;
         case OutputKind::ResidualChart: return residualChart;
         case OutputKind::CvCurveChart: return cvCurve;
+        case OutputKind::FullPrecisionModel: return fullModel;
+        case OutputKind::Predictions: return predictions;
     }
     return model;
 }

@@ -9,7 +9,15 @@
 
 namespace matfit {
 
-enum class OutputKind { Model, Residuals, ScatterChart, ResidualChart, CvCurveChart };
+enum class OutputKind {
+    Model,
+    Residuals,
+    ScatterChart,
+    ResidualChart,
+    CvCurveChart,
+    FullPrecisionModel,  ///< the model for predicting new recipes, as JSON
+    Predictions,         ///< predicted new recipes, named after the recipe file
+};
 
 struct OutputNames {
     std::string_view suffix;      ///< appended to the data file's name
@@ -21,7 +29,8 @@ struct OutputNames {
 const OutputNames& outputNames(OutputKind kind);
 
 /// Where a data file's outputs go: beside the data file, or in `folder` under the data
-/// file's name. Paths are in the operating system's file-name encoding.
+/// file's name (a recipe file's predictions likewise). Paths are in the operating
+/// system's file-name encoding.
 struct OutputPlace {
     std::string dataPath;
     std::optional<std::string> folder;

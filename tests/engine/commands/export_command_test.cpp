@@ -64,7 +64,7 @@ TEST(WriteOutputFiles, WritesTheModelFilesOfAFit) {
     model.feature_max = {4};
     Matrix x{{1}, {2}, {3}, {4}};
     ASSERT_TRUE(model.fit(x, {2, 4, 6, 9}, 0.1));
-    const ExportResult result = writeOutputFiles({dir.file("d.csv"), std::nullopt}, modelFileJobs(model), {});
+    const ExportResult result = writeOutputFiles({dir.file("d.csv"), std::nullopt}, modelFileJobs(model, std::nullopt), {});
     EXPECT_TRUE(result.ok()) << result.reason;
     EXPECT_TRUE(std::filesystem::exists(dir.file("d.csv_模型.csv")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("d.csv_拟合残差.csv")));

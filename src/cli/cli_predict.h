@@ -1,0 +1,23 @@
+#pragma once
+// matfit-cli predict without argument parsing: new recipes through a saved model.
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace matfit::cli {
+
+struct PredictOptions {
+    std::string modelPath;              ///< DATA.csv_模型.json or DATA.csv_模型.csv; OS file-name encoding
+    std::string recipesPath;            ///< OS file-name encoding
+    std::optional<std::string> outDir;  ///< empty: beside the recipe file
+    bool json = false;
+    bool quiet = false;
+};
+
+/// Reads the model, predicts every recipe and writes NEW.csv_预测.csv. `out` gets the log
+/// lines or, with `json`, one JSON object; `err` the diagnostics (unless quiet) and the
+/// reason of a failure. Exit codes as for fitting: 2 the model or the recipes could not
+/// be read, 3 columns missing or a recipe without a value, 5 the file not written.
+int runPredict(const PredictOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace matfit::cli

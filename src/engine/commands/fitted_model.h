@@ -1,0 +1,20 @@
+#pragma once
+// The last fit as the full-precision model file keeps it, and as the predict command
+// uses it when the user predicts with the current fit.
+#include <optional>
+#include <string>
+
+#include "engine/commands/fit_model_command.h"
+#include "engine/commands/text_codec.h"
+#include "engine/ridge_reg.h"
+#include "engine/saved_model.h"
+
+namespace matfit {
+
+/// `model`'s fit, with `fit`'s cross-validation figures, made from the data file at
+/// `dataPath` (file-name encoding); empty when the coefficients do not match the fitted
+/// columns (no fit, or a start column changed since).
+std::optional<SavedModel> fittedModel(const RidgeReg& model, const FitResult& fit, const std::string& dataPath,
+                                      const TextCodec& codec);
+
+}  // namespace matfit

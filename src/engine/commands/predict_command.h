@@ -1,0 +1,53 @@
+#pragma once
+// "预测": new recipes through a fitted model. The recipe file follows the data file's
+// rules (GBK, a header line, numbers); its columns are matched to the model's features
+// by name, in any order, and columns the model does not use are ignored. Each recipe
+// gets its prediction and the features that lie outside the range the model was
+// fitted on, where a prediction is an extrapolation.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/commands/command_result.h"
+#include "engine/commands/export_command.h"
+#include "engine/commands/text_codec.h"
+#include "engine/saved_model.h"
+
+namespace matfit {
+
+/// A model file opened to predict with.
+struct ModelFileResult : CommandResult {
+    std::optional<SavedModel> model;
+};
+
+/// Reads the JSON model file or the model file at `path` (file-name encoding). Ok logs
+/// "已读取模型：<path>（N个特征）"; a file that cannot be read or is no model file gives
+/// LoadFailed with the reader's message as reason, logged after "读取模型失败".
+ModelFileResult openModelFile(const std::string& path, const TextCodec& codec);
+
+struct RecipePrediction {
+    double value = 0.0;
+    /// Features whose value lies outside the fitted [min, max], in the model's order.
+    std::vector<std::string> outOfRange;
+};
+
+struct PredictResult : CommandResult {
+    std::vector<RecipePrediction> recipes;  ///< one per recipe, in file order
+    std::size_t outOfRangeCount = 0;        ///< recipes with at least one feature out of range
+    std::vector<WrittenFile> files;         ///< the prediction file, once predictions were made
+};
+
+/// Predicts every recipe of the file `place.dataPath` with `model` and writes
+/// "<recipe file>_预测.csv" (GBK, CR LF) to `place`: the recipe's columns, then 预测值
+/// ("%.6f") and 超出范围 (the names out of range, joined by "、"). Logs
+/// "预测完成：共N个配方，其中M个有特征超出拟合数据的范围" and the file's line. Failures log
+/// "预测失败" and a "原因：" line:
+/// - the file cannot be read as a data file: LoadFailed;
+/// - model features missing from the header, or named by more than one column:
+///   MissingColumns, naming them;
+/// - a recipe without a finite value in a feature column: RaggedRows, naming its line;
+/// - the prediction file cannot be written: WriteFailed, after the predictions.
+PredictResult predictRecipes(const SavedModel& model, const OutputPlace& place, const TextCodec& codec);
+
+}  // namespace matfit
