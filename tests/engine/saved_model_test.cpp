@@ -147,6 +147,13 @@ TEST(SavedModelJson, ReadsBackEveryFieldToTheBit) {
     const SavedModel full = smallModel();
     expectIdentical(roundTrip(full), full);
 
+    // A byte order mark and CR LF line ends, as an editor may save the file, change nothing.
+    std::string edited = "\xef\xbb\xbf";
+    for (const char c : savedModelJson(full)) edited += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const SavedModelRead read = parseSavedModel(edited, {});
+    ASSERT_TRUE(read.model) << read.error;
+    expectIdentical(*read.model, full);
+
     // Empty optional fields are written as null and read back empty; a metric that is
     // not finite as null and back as NaN.
     SavedModel sparse = smallModel();
