@@ -5,6 +5,7 @@ MATFIT_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libqcustomplot-dev
   libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
+  libopenblas-dev liblapacke-dev
   fonts-wqy-microhei qt6-translations-l10n
 )
 

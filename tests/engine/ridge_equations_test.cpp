@@ -1,4 +1,4 @@
-// The kernel form of the ridge system must give the coefficients of the normal equations.
+// The diagonalised forms of the ridge system must give the coefficients of the normal equations.
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/lambda_search.h"
 #include "engine/ridge_equations.h"
 #include "engine/ridge_reg.h"
 #include "reference_ridge.h"
@@ -43,7 +44,7 @@ void expectClose(const std::vector<double>& actual, const std::vector<double>& e
     for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], relative * scale) << "index " << i;
 }
 
-TEST(RidgeEquations, KernelFormSolvesTheNormalEquations) {
+TEST(RidgeEquations, DiagonalisedFormsSolveTheNormalEquations) {
     const struct {
         const char* name;
         WideData data;
@@ -52,6 +53,7 @@ TEST(RidgeEquations, KernelFormSolvesTheNormalEquations) {
         {"few more columns than rows", wideData(9, 12, 1), 0, 0},
         {"training rows of a fold", wideData(10, 40, 2), 4, 6},
         {"constant column", wideData(8, 30, 3, 7), 0, 0},
+        {"more rows than columns", wideData(60, 25, 8), 10, 22},
     };
     for (const auto& c : cases) {
         const RowSelection rows{&c.data.x, c.skipBegin, c.skipEnd};
@@ -59,13 +61,24 @@ TEST(RidgeEquations, KernelFormSolvesTheNormalEquations) {
         const Scaling features = featureScaling(rows, p);
         const Scaling labels = labelScaling(c.data.y, c.skipBegin, c.skipEnd);
         const NormalEquations normal = normalEquations(rows, c.data.y, features, labels);
-        const KernelEquations kernel = kernelEquations(rows, c.data.y, features, labels);
+        const GramSpectrum gram = gramSpectrum(normal);
+        const KernelSpectrum kernel = kernelSpectrum(kernelEquations(rows, c.data.y, features, labels));
         // At λ = 1e-6 the normal equations of wide data have condition numbers near 1e8.
-        for (const auto& [lambda, relative] : {std::pair{1e-6, 1e-6}, {0.2, 1e-10}, {10.0, 1e-10}}) {
+        const double smallLambdaTolerance = rows.size() < p ? 1e-6 : 1e-10;
+        for (const auto& [lambda, relative] : {std::pair{1e-6, smallLambdaTolerance}, {0.2, 1e-10}, {10.0, 1e-10}}) {
             SCOPED_TRACE(std::string(c.name) + " λ=" + std::to_string(lambda));
-            expectClose(solveStandardizedRidge(kernel, lambda), solveStandardizedRidge(normal, lambda), relative);
+            const std::vector<double> expected = solveStandardizedRidge(normal, lambda);
+            expectClose(solveStandardizedRidge(gram, lambda), expected, relative);
+            // The kernel is singular with more rows than columns: only wide data use it.
+            if (rows.size() < p) expectClose(solveStandardizedRidge(kernel, lambda), expected, relative);
         }
     }
+    // Without a penalty a constant column leaves the system singular, in every form.
+    const WideData constant = wideData(40, 6, 9, 2);
+    const RowSelection rows{&constant.x};
+    const Scaling features = featureScaling(rows, 6);
+    const Scaling labels = labelScaling(constant.y);
+    EXPECT_TRUE(solveStandardizedRidge(gramSpectrum(normalEquations(rows, constant.y, features, labels)), 0.0).empty());
 }
 
 TEST(RidgeEquations, FormFollowsTheShapeOfTheData) {
@@ -78,11 +91,13 @@ TEST(RidgeEquations, FormFollowsTheShapeOfTheData) {
         return ridgeEquations(rows, data.y, featureScaling(rows, p), labelScaling(data.y));
     };
     const RidgeEquations wideForm = form(wide);
-    EXPECT_TRUE(std::holds_alternative<KernelEquations>(wideForm));
+    EXPECT_TRUE(std::holds_alternative<KernelSpectrum>(wideForm));
     EXPECT_EQ(systemSize(wideForm), 20u);
-    EXPECT_TRUE(std::holds_alternative<NormalEquations>(form(tall)));
-    EXPECT_TRUE(std::holds_alternative<NormalEquations>(form(smallWide)));
-    EXPECT_EQ(concurrentSolves(wideForm), 256u * 1024 * 1024 / (4 * 20 * 20 * 8));
+    EXPECT_TRUE(std::holds_alternative<GramSpectrum>(form(tall)));
+    EXPECT_EQ(systemSize(form(tall)), 300u);
+    const RidgeEquations narrow = form(smallWide);
+    EXPECT_TRUE(std::holds_alternative<NormalEquations>(narrow));
+    EXPECT_EQ(concurrentSolves(narrow), 256u * 1024 * 1024 / (4 * 21 * 21 * 8));
 }
 
 TEST(RidgeEquations, FitOnManyMoreColumnsThanRowsAgreesWithTheStepByStepFit) {
@@ -94,6 +109,49 @@ TEST(RidgeEquations, FitOnManyMoreColumnsThanRowsAgreesWithTheStepByStepFit) {
     expectClose(fast.coef_std, reference.coef_std, 1e-8);
     expectClose(fast.y_pred, reference.y_pred, 1e-10);
     EXPECT_NEAR(fast.r2, reference.r2, 1e-9);
+}
+
+TEST(RidgeEquations, LambdaSearchOnWideDataAgreesWithTheStepByStepSearch) {
+    const struct {
+        const char* name;
+        WideData data;
+    } cases[] = {
+        {"Gram spectrum: more rows than columns", wideData(400, 140, 10)},
+        {"kernel spectrum: more columns than rows", wideData(60, 140, 11)},
+        // The target is noise: the curve is nearly flat and the best two candidates
+        // nearly tie, so only the error of the chosen λ must agree.
+        {"near tie", [] {
+             WideData noise = wideData(170, 140, 12);
+             std::mt19937 random(13);
+             for (double& v : noise.y) v = std::uniform_real_distribution<double>(0.0, 1.0)(random);
+             return noise;
+         }()},
+    };
+    test::DiagCapture diag;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CvScore> fast, reference;
+        const double lambda = crossValidateLambda(c.data.x, c.data.y, 5, 1e-6, 10.0, 50, &fast);
+        const double referenceLambda = test::referenceCrossValidateLambda(c.data.x, c.data.y, 5, 1e-6, 10.0, 50, reference);
+        ASSERT_EQ(fast.size(), reference.size());
+        std::vector<double> errors;
+        for (std::size_t i = 0; i < fast.size(); ++i) {
+            ASSERT_TRUE(fast[i].mse && reference[i].mse) << i;
+            // At λ = 1e-6 a fold with about as many rows as columns, or fewer, has normal
+            // equations with condition numbers near 1e8: there the two routes differ by
+            // the step-by-step route's rounding.
+            const double relative = fast[i].lambda < 0.1 ? 1e-6 : 1e-9;
+            EXPECT_NEAR(*fast[i].mse, *reference[i].mse, relative * *reference[i].mse) << "candidate " << i;
+            errors.push_back(*reference[i].mse);
+        }
+        std::sort(errors.begin(), errors.end());
+        if (errors[1] - errors[0] > 1e-9 * errors[0]) {
+            EXPECT_EQ(lambda, referenceLambda);
+        } else {
+            const auto chosen = static_cast<std::size_t>(std::lround((lambda - 1e-6) / ((10.0 - 1e-6) / 50)));
+            EXPECT_NEAR(*reference[chosen].mse, errors[0], 1e-9 * errors[0]);
+        }
+    }
 }
 
 }  // namespace
