@@ -24,6 +24,7 @@
 #include "app/app_look.h"
 #include "app/keyboard.h"
 #include "app/path_label.h"
+#include "app/progress_run.h"
 #include "app/qt_text.h"
 #include "app/version_info_reader.h"
 #include "engine/commands/feature_columns.h"
@@ -44,6 +45,9 @@ QString droppedFile(const QMimeData* data) {
     }
     return {};
 }
+
+/// Work that takes longer than this shows a progress box.
+constexpr int kShowProgressAfterMs = 1000;
 
 /// 1/1440 inch in pixels at 96 DPI.
 constexpr double kTwip = 96.0 / 1440.0;
@@ -241,7 +245,11 @@ void TfrmMain::btnRidgeClassClick() {
         excludedFromStart(featureStartCol, excluded) == ridgeModel.excluded_columns)
         return;
     QCoreApplication::processEvents();
-    const FitResult result = fitFromStartColumn(workspace_, typedStart, excluded);
+    // A fit of wide data can take minutes: after a second it shows its progress and can
+    // be cancelled.
+    const FitResult result = runWithProgress<FitResult>(
+        this, QStringLiteral("拟合"), QStringLiteral("拟合中：交叉验证各折与最终拟合……"), kShowProgressAfterMs,
+        [&](const StepProgress& progress) { return fitFromStartColumn(workspace_, typedStart, excluded, progress); });
     featureStartCol = result.startCol;
     appendLog(result.log);
     switch (result.outcome) {
@@ -252,6 +260,8 @@ void TfrmMain::btnRidgeClassClick() {
             tsModel->showFit(ridgeModel, result, qtTextCodec());
             lastFit_ = result;
             return;
+        case Outcome::Cancelled:
+            return;  // the fit before, if any, is still the current one
         case Outcome::BadStartColumn:
         case Outcome::RaggedRows:
         case Outcome::NoFeatureLeft:

@@ -1,15 +1,9 @@
-// The model page's commands: showing the page, the coefficient intervals, whose refits
-// run on another thread while a modal progress box keeps the window's data still, and
-// predicting new recipes.
+// The model page's commands: showing the page, the coefficient intervals (refits run
+// with a progress box) and predicting new recipes.
 #include <QFile>
-#include <QProgressDialog>
-#include <QTimer>
-
-#include <atomic>
-#include <chrono>
-#include <future>
 
 #include "app/fm_main.h"
+#include "app/progress_run.h"
 #include "app/qt_text.h"
 #include "engine/commands/bootstrap_command.h"
 #include "engine/commands/fitted_model.h"
@@ -25,31 +19,9 @@ void TfrmMain::btnBootstrapClick() {
         return;
     }
     const int replicates = tsModel->replicates();
-    QProgressDialog progress(QStringLiteral("自助法：%1次重抽样并重新拟合……").arg(replicates), QStringLiteral("取消"), 0,
-                             replicates, this);
-    progress.setWindowTitle(QStringLiteral("系数区间"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.setAutoReset(false);
-    std::atomic<int> done{0};
-    std::atomic<bool> cancelled{false};
-    std::future<BootstrapResult> run = std::async(std::launch::async, [&] {
-        return bootstrapCoefficients(workspace_, replicates, [&](int count, int) {
-            done = count;
-            return !cancelled.load();
-        });
-    });
-    QTimer poll;
-    poll.setInterval(50);
-    connect(&poll, &QTimer::timeout, &progress, [&] {
-        progress.setValue(done.load());
-        if (run.wait_for(std::chrono::seconds(0)) == std::future_status::ready) progress.close();
-    });
-    connect(&progress, &QProgressDialog::canceled, &progress, [&] { cancelled = true; });
-    poll.start();
-    progress.exec();
-    cancelled = true;  // closed some other way: stop the refits too
-    const BootstrapResult result = run.get();
+    const BootstrapResult result = runWithProgress<BootstrapResult>(
+        this, QStringLiteral("系数区间"), QStringLiteral("自助法：%1次重抽样并重新拟合……").arg(replicates), 0,
+        [&](const StepProgress& progress) { return bootstrapCoefficients(workspace_, replicates, progress); });
     appendLog(result.log);
     // A refusal (the rows no longer match the fit, e.g. after a start column the data
     // do not have) logs nothing of its own: say why.

@@ -169,7 +169,17 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
         err << "--exclude: 没有名为“" << excluded.unknown << "”的特征列" << std::endl;
         return kExitUsage;
     }
-    const FitResult fit = fitFromStartColumn(workspace, options.startColumn, excluded.columns);
+    StepProgress progress;
+    bool progressShown = false;
+    if (options.progress && !options.json && !options.quiet) {
+        progress = [&](int done, int total) {
+            err << "\r拟合进度：" << done << "/" << total << std::flush;
+            progressShown = true;
+            return true;
+        };
+    }
+    const FitResult fit = fitFromStartColumn(workspace, options.startColumn, excluded.columns, progress);
+    if (progressShown) err << std::endl;  // the lines after start on their own
     print(fit.log);
     if (fit.outcome == Outcome::RaggedRows && !fit.location.empty()) {
         CommandResult located = fit;

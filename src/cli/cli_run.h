@@ -34,6 +34,9 @@ struct CliOptions {
     bool json = false;
     bool quiet = false;                  ///< no developer diagnostics
     bool plots = false;                  ///< also save the chart images as PNG (needs a QApplication)
+    /// Show the fit's steps on `err` as one line that rewrites itself (a terminal); never
+    /// with json or quiet.
+    bool progress = false;
     /// Coefficient intervals from this many resamples after the fit; below
     /// kMinBootstrapReplicates a usage error.
     std::optional<int> bootstrapReplicates;

@@ -12,6 +12,7 @@
 #include "cli/cli_run.h"
 #include "engine/commands/start_column.h"
 #include "engine/platform/large_pages.h"
+#include "engine/platform/terminal.h"
 #include "matfit_version.h"
 
 int main(int argc, char** argv) {
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
         options.bootstrapReplicates = count;
     }
     if (!outDir.empty()) options.outDir = outDir;
+    options.progress = matfit::standardErrorIsTerminal();
     if (!options.plots) return runCli(options, std::cout, std::cerr);
     // The charts are widgets drawn without being shown: no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

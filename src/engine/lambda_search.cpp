@@ -179,7 +179,7 @@ double lambdaOneSe(const std::vector<CvScore>& scores, double chosen) {
 }
 
 LambdaSearch searchLambda(const Matrix& x, const std::vector<double>& y, int k, double lambdaLo, double lambdaHi,
-                          int steps) {
+                          int steps, const StepProgress& progress) {
     LambdaSearch search;
     // Unequal counts would pair rows with targets that do not exist.
     if (x.empty() || !(lambdaLo < lambdaHi) || steps < 5 || k < 2 || y.empty() || x.size() != y.size()) {
@@ -207,6 +207,10 @@ LambdaSearch searchLambda(const Matrix& x, const std::vector<double>& y, int k, 
     std::vector<FoldFits> fitsByFold;
     for (std::size_t t = 0; t < tests.size(); ++t) {
         fitsByFold.push_back(foldErrors(x, y, tests[t], candidates, scalings.empty() ? nullptr : &scalings[t]));
+        if (progress && !progress(static_cast<int>(t + 1), static_cast<int>(tests.size()))) {
+            search.cancelled = true;
+            return search;
+        }
     }
 
     double bestMse = kBestErrorStart;

@@ -1,5 +1,6 @@
 #pragma once
 // k-fold cross-validated choice of the ridge strength over an evenly spaced grid.
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,8 +19,13 @@ struct CvScore {
     std::optional<double> se;
 };
 
+/// Called with the steps done and their count (from the calling thread); returning
+/// false stops the work at the next step.
+using StepProgress = std::function<bool(int done, int total)>;
+
 /// Everything the λ search finds.
 struct LambdaSearch {
+    bool cancelled = false;       ///< stopped by its progress; nothing else is set
     double lambda = 0.0;          ///< the chosen λ, as crossValidateLambda returns it
     std::vector<CvScore> scores;  ///< one per candidate; empty when the parameters were invalid
     /// Per sample: the prediction of the model of the fold that held it out, fitted at
@@ -40,9 +46,10 @@ double crossValidateLambda(const Matrix& x, const std::vector<double>& y, int k,
                            int steps, std::vector<CvScore>* scores = nullptr);
 
 /// crossValidateLambda with the fold details and the held-out predictions. The
-/// held-out pass costs O(rows × features) on top of the search.
+/// held-out pass costs O(rows × features) on top of the search. `progress` hears of
+/// each fold done (a step: on wide data a fold may take seconds).
 LambdaSearch searchLambda(const Matrix& x, const std::vector<double>& y, int k, double lambdaLo, double lambdaHi,
-                          int steps);
+                          int steps, const StepProgress& progress = {});
 
 /// The largest candidate λ whose mean CV error is at most the chosen candidate's plus
 /// its standard error (the "one standard error" choice: a simpler model about as good);

@@ -70,6 +70,23 @@ TEST(MatfitCli, FitsTheExampleAndWritesBothFiles) {
     EXPECT_NE(result.err.find("  性质名：密度(g/cm3)"), std::string::npos);
 }
 
+TEST(MatfitCli, ProgressRewritesOneLineOnStandardErrorExceptInJsonOrQuietMode) {
+    test::ScratchFolder dir;
+    CliOptions options;
+    options.dataPath = MATFIT_EXAMPLE_CSV;
+    options.outDir = dir.path();
+    options.progress = true;
+    const CliRun shown = run(options);
+    ASSERT_EQ(shown.code, kExitOk);
+    EXPECT_NE(shown.err.find("\r拟合进度：1/6\r拟合进度：2/6"), std::string::npos);
+    EXPECT_NE(shown.err.find("\r拟合进度：6/6\n"), std::string::npos);
+    options.quiet = true;
+    EXPECT_EQ(run(options).err.find("拟合进度"), std::string::npos);
+    options.quiet = false;
+    options.json = true;
+    EXPECT_EQ(run(options).err.find("拟合进度"), std::string::npos);
+}
+
 TEST(MatfitCli, JsonDescribesTheModel) {
     test::ScratchFolder dir;
     CliOptions options = exampleAsJson(dir);

@@ -13,9 +13,11 @@
 namespace matfit {
 
 FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn,
-                             const std::vector<std::int32_t>& excludedColumns) {
+                             const std::vector<std::int32_t>& excludedColumns, const StepProgress& progress) {
     RidgeReg& model = workspace.model;
     FitResult result;
+    const std::int32_t previousStart = model.start_col;
+    const std::vector<std::int32_t> previousExcluded = model.excluded_columns;
     result.startCol = zeroBasedColumn(startColumn);
     model.start_col = result.startCol;
     const std::vector<std::int32_t> excluded = excludedFromStart(result.startCol, excludedColumns);
@@ -47,8 +49,27 @@ FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn,
     log.push_back("计算中...");
     log.push_back("找最优λ中......");
 
+    const auto cancelled = [&] {
+        // The rows and columns of the fit before, so that its model still matches them.
+        model.start_col = previousStart;
+        model.excluded_columns = previousExcluded;
+        try {
+            model.extractColumns(workspace.featureRows, previousStart, previousExcluded);
+        } catch (const std::exception&) {
+            // The fit before could not take its columns either: it left no rows.
+        }
+        FitResult stopped;
+        stopped.startCol = previousStart;
+        stopped.outcome = Outcome::Cancelled;
+        stopped.log = {"已取消拟合，保留之前的模型"};
+        stopped.reason = stopped.log.front();
+        return stopped;
+    };
+    const StepProgress searchProgress =
+        progress ? StepProgress([&](int done, int) { return progress(done, kFitSteps); }) : StepProgress();
     LambdaSearch search = searchLambda(workspace.featureRows, workspace.targetValues, kFitFolds, kFitLambdaLo,
-                                       kFitLambdaHi, kFitLambdaSteps);
+                                       kFitLambdaHi, kFitLambdaSteps, searchProgress);
+    if (search.cancelled) return cancelled();
     result.lambda = search.lambda;
     result.cv = std::move(search.scores);
     result.lambdaOneSe = lambdaOneSe(result.cv, result.lambda);
@@ -71,6 +92,7 @@ FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn,
         }
         return result;
     }
+    if (progress) progress(kFitSteps, kFitSteps);
     fillPredictions(workspace.targetValues, workspace.featureRows, model.coef, workspace.predictions);
     log.push_back("拟合优度R² = " + formatFixed(model.r2, 6));
     log.push_back("MSE = " + formatFixed(model.mse, 6));

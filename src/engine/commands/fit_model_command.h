@@ -8,6 +8,7 @@
 
 #include "engine/commands/command_result.h"
 #include "engine/commands/workspace.h"
+#include "engine/fit_command.h"
 #include "engine/lambda_search.h"
 
 namespace matfit {
@@ -46,7 +47,14 @@ struct FitResult : CommandResult {
 ///   then "交叉验证R² = …, 交叉验证RMSE = …" and, when the features of every sample sum
 ///   to one total within 0.5 %, a "注意：" line on what that means for the coefficients;
 ///   with columns left out, a line naming them comes before that note.
+/// `progress` hears of each step: the folds of the λ search, then the final fit. When it
+/// returns false the fit stops before the model changes: the outcome is Cancelled, the
+/// log the one line "已取消拟合，保留之前的模型", and the model's columns and `featureRows`
+/// are those of the fit before.
 FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn,
-                             const std::vector<std::int32_t>& excludedColumns = {});
+                             const std::vector<std::int32_t>& excludedColumns = {}, const StepProgress& progress = {});
+
+/// Steps a fit reports to its progress: the λ search's folds and the final fit.
+inline constexpr int kFitSteps = kFitFolds + 1;
 
 }  // namespace matfit

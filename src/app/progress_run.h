@@ -1,0 +1,74 @@
+#pragma once
+// Long commands on another thread: a window-modal progress box shows their steps, keeps
+// the window painting and movable, keeps the user from starting anything else on the
+// same data meanwhile, and offers to cancel.
+#include <QProgressDialog>
+#include <QString>
+#include <QTimer>
+
+#include <QEventLoop>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <limits>
+
+#include "engine/lambda_search.h"
+
+namespace matfit {
+
+/// Runs `work` with a progress that counts its steps and says whether to go on; returns
+/// its result once it has finished, or has stopped after the user cancelled. The box
+/// shows only when the work takes longer than `showAfterMs`.
+template <class Result>
+Result runWithProgress(QWidget* parent, const QString& title, const QString& label, int showAfterMs,
+                       const std::function<Result(const StepProgress&)>& work) {
+    QProgressDialog progress(label, QStringLiteral("取消"), 0, 0, parent);
+    progress.setWindowTitle(title);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(std::numeric_limits<int>::max());  // shown below, when it is time
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    std::atomic<int> done{0};
+    std::atomic<int> total{0};
+    std::atomic<bool> cancelled{false};
+    std::future<Result> run = std::async(std::launch::async, [&] {
+        return work([&](int stepsDone, int steps) {
+            done = stepsDone;
+            total = steps;
+            return !cancelled.load();
+        });
+    });
+    const auto finished = [&] { return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (finished()) {
+            loop.quit();
+            return;
+        }
+        progress.setMaximum(total.load());
+        progress.setValue(done.load());
+    });
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+        cancelled = true;
+        loop.quit();
+    });
+    poll.start();
+    // Short work shows no box: until then the window repaints but takes no input, as if
+    // the work ran on its own thread. Longer work gets the box, which keeps the window
+    // from input while it lets it be moved and repainted.
+    QTimer::singleShot(showAfterMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!finished() && !cancelled) {
+        progress.show();
+        loop.exec();
+    }
+    cancelled = true;  // whatever ended the wait, the work is not to go on
+    return run.get();
+}
+
+}  // namespace matfit
