@@ -1,13 +1,11 @@
 # Installs the Debian packages the build and the tests need; sourced by script/run and script/test.
 # Only the packages that are missing are installed, so a second run does nothing.
-MATFIT_PACKAGES=(
-  g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
-  libqcustomplot-dev
-  libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
-  libopenblas-dev liblapacke-dev
-  fonts-wqy-microhei qt6-translations-l10n
-)
+# The list is debian/control's Build-Depends (without debhelper, which only the package
+# build needs), the compiler and the benchmark library, which the package leaves out.
+mapfile -t MATFIT_PACKAGES < <(
+  sed -n '/^Build-Depends:/,/^[^ ]/s/^ \([^ ,]*\).*/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../debian/control" |
+    grep -vx 'debhelper-compat')
+MATFIT_PACKAGES+=(g++ libbenchmark-dev)
 
 matfit_install_missing() {
   local missing=()
