@@ -56,15 +56,9 @@ FoldFits foldErrors(const Matrix& x, const std::vector<double>& y, FoldBlock tes
     fits.labels = labelScaling(y, test.begin, test.end);
     const Scaling& features = fits.features;
     const Scaling& labels = fits.labels;
-    const RidgeEquations equations = ridgeEquations(train, y, features, labels);
+    fits.betas = solveStandardizedRidge(ridgeEquations(train, y, features, labels), candidates);
+    const std::vector<std::vector<double>>& betas = fits.betas;
     const std::size_t q = p + 1;
-
-    std::vector<std::vector<double>>& betas = fits.betas;
-    betas.resize(candidates.size());
-    const std::size_t order = systemSize(equations);
-    parallelFor(
-        candidates.size(), candidates.size() * order * order * order,
-        [&](std::size_t c) { betas[c] = solveStandardizedRidge(equations, candidates[c]); }, concurrentSolves(equations));
 
     // Held-out predictions: the test rows are standardised once, then every candidate's
     // squared errors are added in row order. Candidates go in groups whose independent

@@ -3,7 +3,9 @@
 #include <cblas.h>
 
 #include <algorithm>
-#include <type_traits>
+
+#include "engine/parallel.h"
+#include "engine/shifted_solve.h"
 
 namespace matfit {
 namespace {
@@ -12,38 +14,83 @@ constexpr std::size_t kSolveMemoryBudget = std::size_t{256} << 20;
 /// Working matrices of one solve of the normal equations: the system, the augmented
 /// Gauss–Jordan block (two) and the inverse.
 constexpr std::size_t kMatricesPerSolve = 4;
+/// Standardised rows the Gram form adds to ZᵀZ per BLAS call.
+constexpr std::size_t kGramBlockRows = 256;
 
-/// V·(c / (μ + λ)): the solution of the diagonalised system for one λ; empty when a
-/// penalised eigenvalue is not above 0 (a singular system).
-std::vector<double> spectralSolution(const SymmetricEigen& eigen, const std::vector<double>& projected, double lambda) {
-    const std::size_t order = eigen.order;
-    std::vector<double> scaled(order);
-    for (std::size_t j = 0; j < order; ++j) {
-        const double penalised = eigen.values[j] + lambda;
-        if (!(penalised > 0.0)) return {};
-        scaled[j] = projected[j] / penalised;
-    }
-    std::vector<double> solution(order, 0.0);
-    for (std::size_t j = 0; j < order; ++j) {
-        const double* column = eigen.vectors.data() + j * order;
-        for (std::size_t i = 0; i < order; ++i) solution[i] += column[i] * scaled[j];
-    }
-    return solution;
+std::vector<std::vector<double>> solveEach(const NormalEquations& equations, const std::vector<double>& lambdas) {
+    std::vector<std::vector<double>> solutions(lambdas.size());
+    const std::size_t q = equations.q;
+    const std::size_t bytesPerSolve = kMatricesPerSolve * q * q * sizeof(double);
+    parallelFor(
+        lambdas.size(), lambdas.size() * q * q * q,
+        [&](std::size_t c) { solutions[c] = solveStandardizedRidge(equations, lambdas[c]); },
+        std::max<std::size_t>(1, kSolveMemoryBudget / bytesPerSolve));
+    return solutions;
 }
 
-/// Vᵀ·v.
-std::vector<double> projectOnto(const SymmetricEigen& eigen, const std::vector<double>& v) {
-    std::vector<double> projected(eigen.order, 0.0);
-    for (std::size_t j = 0; j < eigen.order; ++j) {
-        const double* column = eigen.vectors.data() + j * eigen.order;
-        double dot = 0.0;
-        for (std::size_t i = 0; i < eigen.order; ++i) dot += column[i] * v[i];
-        projected[j] = dot;
+std::vector<std::vector<double>> solveEach(GramEquations&& equations, const std::vector<double>& lambdas) {
+    std::vector<std::vector<double>> betas =
+        solveShiftedSystems(std::move(equations.centred), equations.rhs.size(), equations.rhs, lambdas);
+    for (std::vector<double>& beta : betas) {
+        if (beta.empty()) continue;
+        double fitted = 0.0;
+        for (std::size_t j = 0; j < beta.size(); ++j) fitted += equations.columnSums[j] * beta[j];
+        beta.insert(beta.begin(), (equations.targetSum - fitted) / equations.rows);
     }
-    return projected;
+    return betas;
+}
+
+std::vector<std::vector<double>> solveEach(KernelEquations&& equations, const std::vector<double>& lambdas) {
+    const std::size_t n = equations.centredTargets.size();
+    std::vector<std::vector<double>> solutions =
+        solveShiftedSystems(std::move(equations.kernel), n, equations.centredTargets, lambdas);
+    for (std::vector<double>& alpha : solutions) {
+        if (alpha.empty()) continue;
+        // β = Zᵀα, after the intercept.
+        std::vector<double> coefficients(equations.p + 1);
+        coefficients[0] = equations.intercept;
+        cblas_dgemv(CblasRowMajor, CblasTrans, static_cast<blasint>(n), static_cast<blasint>(equations.p), 1.0,
+                    equations.z.data(), static_cast<blasint>(equations.p), alpha.data(), 1, 0.0, coefficients.data() + 1, 1);
+        alpha = std::move(coefficients);
+    }
+    return solutions;
 }
 
 }  // namespace
+
+GramEquations gramEquations(const RowSelection& rows, const std::vector<double>& y, const Scaling& features,
+                            const Scaling& labels) {
+    const std::size_t p = features.mean.size();
+    GramEquations equations{std::vector<double>(p * p, 0.0), std::vector<double>(p, 0.0), std::vector<double>(p, 0.0),
+                            static_cast<double>(rows.size()), 0.0};
+    std::vector<double> block(kGramBlockRows * p);
+    std::vector<double> ys(kGramBlockRows);
+    std::size_t count = 0;
+    const auto addBlock = [&] {
+        const auto columns = static_cast<blasint>(p);
+        cblas_dsyrk(CblasRowMajor, CblasLower, CblasTrans, columns, static_cast<blasint>(count), 1.0, block.data(),
+                    columns, 1.0, equations.centred.data(), columns);
+        cblas_dgemv(CblasRowMajor, CblasTrans, static_cast<blasint>(count), columns, 1.0, block.data(), columns,
+                    ys.data(), 1, 1.0, equations.rhs.data(), 1);
+        for (std::size_t r = 0; r < count; ++r) {
+            for (std::size_t j = 0; j < p; ++j) equations.columnSums[j] += block[r * p + j];
+            equations.targetSum += ys[r];
+        }
+        count = 0;
+    };
+    rows.forEach([&](const std::vector<double>& row, std::size_t i) {
+        standardizeRow(row, features, block.data() + count * p);
+        ys[count] = (y[i] - labels.mean[0]) / labels.deviation[0];
+        if (++count == kGramBlockRows) addBlock();
+    });
+    if (count > 0) addBlock();
+    const std::vector<double>& s = equations.columnSums;
+    for (std::size_t i = 0; i < p; ++i) {
+        for (std::size_t j = 0; j <= i; ++j) equations.centred[i * p + j] -= s[i] * s[j] / equations.rows;
+        equations.rhs[i] -= s[i] * equations.targetSum / equations.rows;
+    }
+    return equations;
+}
 
 KernelEquations kernelEquations(const RowSelection& rows, const std::vector<double>& y, const Scaling& features,
                                 const Scaling& labels) {
@@ -68,81 +115,20 @@ KernelEquations kernelEquations(const RowSelection& rows, const std::vector<doub
     return equations;
 }
 
-GramSpectrum gramSpectrum(const NormalEquations& equations) {
-    const std::size_t p = equations.q - 1;
-    GramSpectrum spectrum;
-    spectrum.rows = equations.gram[0][0];
-    spectrum.targetSum = equations.rhs[0][0];
-    spectrum.columnSums.assign(equations.gram[0].begin() + 1, equations.gram[0].end());
-    const std::vector<double>& s = spectrum.columnSums;
-    std::vector<double> centred(p * p);
-    std::vector<double> rhs(p);
-    for (std::size_t i = 0; i < p; ++i) {
-        for (std::size_t j = 0; j < p; ++j) centred[i * p + j] = equations.gram[i + 1][j + 1] - s[i] * s[j] / spectrum.rows;
-        rhs[i] = equations.rhs[i + 1][0] - s[i] * spectrum.targetSum / spectrum.rows;
-    }
-    spectrum.eigen = symmetricEigen(std::move(centred), p);
-    if (spectrum.eigen) spectrum.projected = projectOnto(*spectrum.eigen, rhs);
-    return spectrum;
-}
-
-KernelSpectrum kernelSpectrum(KernelEquations equations) {
-    const std::size_t n = equations.centredTargets.size();
-    KernelSpectrum spectrum{equations.p, std::move(equations.z), std::nullopt, {}, equations.intercept};
-    // The row-major lower triangle is the column-major upper one LAPACK reads.
-    spectrum.eigen = symmetricEigen(std::move(equations.kernel), n);
-    if (spectrum.eigen) spectrum.projected = projectOnto(*spectrum.eigen, equations.centredTargets);
-    return spectrum;
-}
-
-std::vector<double> solveStandardizedRidge(const GramSpectrum& equations, double lambda) {
-    if (!equations.eigen) return {};
-    const std::vector<double> beta = spectralSolution(*equations.eigen, equations.projected, lambda);
-    if (beta.empty()) return {};
-    double fitted = 0.0;
-    for (std::size_t j = 0; j < beta.size(); ++j) fitted += equations.columnSums[j] * beta[j];
-    std::vector<double> coefficients{(equations.targetSum - fitted) / equations.rows};
-    coefficients.insert(coefficients.end(), beta.begin(), beta.end());
-    return coefficients;
-}
-
-std::vector<double> solveStandardizedRidge(const KernelSpectrum& equations, double lambda) {
-    if (!equations.eigen) return {};
-    const std::vector<double> alpha = spectralSolution(*equations.eigen, equations.projected, lambda);
-    if (alpha.empty()) return {};
-    std::vector<double> coefficients(equations.p + 1, 0.0);
-    coefficients[0] = equations.intercept;
-    for (std::size_t i = 0; i < alpha.size(); ++i) {
-        const double* zi = equations.z.data() + i * equations.p;
-        for (std::size_t j = 0; j < equations.p; ++j) coefficients[j + 1] += zi[j] * alpha[i];
-    }
-    return coefficients;
-}
-
 RidgeEquations ridgeEquations(const RowSelection& rows, const std::vector<double>& y, const Scaling& features,
                               const Scaling& labels) {
     const std::size_t q = features.mean.size() + 1;
-    if (q < kSpectralMinimumCoefficients) return normalEquations(rows, y, features, labels);
-    if (q > rows.size()) return kernelSpectrum(kernelEquations(rows, y, features, labels));
-    return gramSpectrum(normalEquations(rows, y, features, labels));
+    if (q < kLapackMinimumCoefficients) return normalEquations(rows, y, features, labels);
+    if (q > rows.size()) return kernelEquations(rows, y, features, labels);
+    return gramEquations(rows, y, features, labels);
 }
 
-std::vector<double> solveStandardizedRidge(const RidgeEquations& equations, double lambda) {
-    return std::visit([lambda](const auto& form) { return solveStandardizedRidge(form, lambda); }, equations);
+std::vector<std::vector<double>> solveStandardizedRidge(RidgeEquations equations, const std::vector<double>& lambdas) {
+    return std::visit([&lambdas](auto&& form) { return solveEach(std::move(form), lambdas); }, std::move(equations));
 }
 
-std::size_t systemSize(const RidgeEquations& equations) {
-    return std::visit([](const auto& form) -> std::size_t {
-        if constexpr (std::is_same_v<std::decay_t<decltype(form)>, NormalEquations>) return form.q;
-        else return form.projected.size();
-    }, equations);
-}
-
-std::size_t concurrentSolves(const RidgeEquations& equations) {
-    const std::size_t order = systemSize(equations);
-    const bool normal = std::holds_alternative<NormalEquations>(equations);
-    const std::size_t bytesPerSolve = (normal ? kMatricesPerSolve * order * order : 2 * order) * sizeof(double);
-    return std::max<std::size_t>(1, kSolveMemoryBudget / std::max<std::size_t>(1, bytesPerSolve));
+std::vector<double> solveStandardizedRidge(RidgeEquations equations, double lambda) {
+    return std::move(solveStandardizedRidge(std::move(equations), std::vector<double>{lambda}).front());
 }
 
 }  // namespace matfit

@@ -44,7 +44,7 @@ void expectClose(const std::vector<double>& actual, const std::vector<double>& e
     for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], relative * scale) << "index " << i;
 }
 
-TEST(RidgeEquations, DiagonalisedFormsSolveTheNormalEquations) {
+TEST(RidgeEquations, LapackFormsSolveTheNormalEquations) {
     const struct {
         const char* name;
         WideData data;
@@ -54,23 +54,32 @@ TEST(RidgeEquations, DiagonalisedFormsSolveTheNormalEquations) {
         {"training rows of a fold", wideData(10, 40, 2), 4, 6},
         {"constant column", wideData(8, 30, 3, 7), 0, 0},
         {"more rows than columns", wideData(60, 25, 8), 10, 22},
+        {"more rows than a block of the Gram form", wideData(700, 30, 14), 100, 240},
     };
+    const std::vector<double> lambdas{1e-6, 0.2, 10.0};
     for (const auto& c : cases) {
         const RowSelection rows{&c.data.x, c.skipBegin, c.skipEnd};
         const std::size_t p = c.data.x.front().size();
         const Scaling features = featureScaling(rows, p);
         const Scaling labels = labelScaling(c.data.y, c.skipBegin, c.skipEnd);
         const NormalEquations normal = normalEquations(rows, c.data.y, features, labels);
-        const GramSpectrum gram = gramSpectrum(normal);
-        const KernelSpectrum kernel = kernelSpectrum(kernelEquations(rows, c.data.y, features, labels));
+        std::vector<RidgeEquations> forms{gramEquations(rows, c.data.y, features, labels)};
+        // The kernel is singular with more rows than columns: only wide data use it.
+        if (rows.size() < p) forms.push_back(kernelEquations(rows, c.data.y, features, labels));
         // At λ = 1e-6 the normal equations of wide data have condition numbers near 1e8.
         const double smallLambdaTolerance = rows.size() < p ? 1e-6 : 1e-10;
-        for (const auto& [lambda, relative] : {std::pair{1e-6, smallLambdaTolerance}, {0.2, 1e-10}, {10.0, 1e-10}}) {
-            SCOPED_TRACE(std::string(c.name) + " λ=" + std::to_string(lambda));
-            const std::vector<double> expected = solveStandardizedRidge(normal, lambda);
-            expectClose(solveStandardizedRidge(gram, lambda), expected, relative);
-            // The kernel is singular with more rows than columns: only wide data use it.
-            if (rows.size() < p) expectClose(solveStandardizedRidge(kernel, lambda), expected, relative);
+        for (const RidgeEquations& form : forms) {
+            // Many λ share one reduction; a single λ is a Cholesky solve.
+            const std::vector<std::vector<double>> batch = solveStandardizedRidge(form, lambdas);
+            ASSERT_EQ(batch.size(), lambdas.size());
+            for (std::size_t k = 0; k < lambdas.size(); ++k) {
+                SCOPED_TRACE(std::string(c.name) + " form " + std::to_string(form.index()) + " λ=" +
+                             std::to_string(lambdas[k]));
+                const double relative = lambdas[k] < 0.1 ? smallLambdaTolerance : 1e-10;
+                const std::vector<double> expected = solveStandardizedRidge(normal, lambdas[k]);
+                expectClose(batch[k], expected, relative);
+                expectClose(solveStandardizedRidge(form, lambdas[k]), expected, relative);
+            }
         }
     }
     // Without a penalty a constant column leaves the system singular, in every form.
@@ -78,7 +87,11 @@ TEST(RidgeEquations, DiagonalisedFormsSolveTheNormalEquations) {
     const RowSelection rows{&constant.x};
     const Scaling features = featureScaling(rows, 6);
     const Scaling labels = labelScaling(constant.y);
-    EXPECT_TRUE(solveStandardizedRidge(gramSpectrum(normalEquations(rows, constant.y, features, labels)), 0.0).empty());
+    const RidgeEquations gram = gramEquations(rows, constant.y, features, labels);
+    EXPECT_TRUE(solveStandardizedRidge(gram, 0.0).empty());
+    const std::vector<std::vector<double>> batch = solveStandardizedRidge(gram, {-1.0, 0.5});
+    EXPECT_TRUE(batch[0].empty());
+    EXPECT_FALSE(batch[1].empty());
 }
 
 TEST(RidgeEquations, FormFollowsTheShapeOfTheData) {
@@ -90,14 +103,9 @@ TEST(RidgeEquations, FormFollowsTheShapeOfTheData) {
         const std::size_t p = data.x.front().size();
         return ridgeEquations(rows, data.y, featureScaling(rows, p), labelScaling(data.y));
     };
-    const RidgeEquations wideForm = form(wide);
-    EXPECT_TRUE(std::holds_alternative<KernelSpectrum>(wideForm));
-    EXPECT_EQ(systemSize(wideForm), 20u);
-    EXPECT_TRUE(std::holds_alternative<GramSpectrum>(form(tall)));
-    EXPECT_EQ(systemSize(form(tall)), 300u);
-    const RidgeEquations narrow = form(smallWide);
-    EXPECT_TRUE(std::holds_alternative<NormalEquations>(narrow));
-    EXPECT_EQ(concurrentSolves(narrow), 256u * 1024 * 1024 / (4 * 21 * 21 * 8));
+    EXPECT_TRUE(std::holds_alternative<KernelEquations>(form(wide)));
+    EXPECT_TRUE(std::holds_alternative<GramEquations>(form(tall)));
+    EXPECT_TRUE(std::holds_alternative<NormalEquations>(form(smallWide)));
 }
 
 TEST(RidgeEquations, FitOnManyMoreColumnsThanRowsAgreesWithTheStepByStepFit) {
