@@ -46,9 +46,6 @@ QString droppedFile(const QMimeData* data) {
     return {};
 }
 
-/// Work that takes longer than this shows a progress box.
-constexpr int kShowProgressAfterMs = 1000;
-
 /// 1/1440 inch in pixels at 96 DPI.
 constexpr double kTwip = 96.0 / 1440.0;
 
@@ -248,7 +245,7 @@ void TfrmMain::btnRidgeClassClick() {
     // A fit of wide data can take minutes: after a second it shows its progress and can
     // be cancelled.
     const FitResult result = runWithProgress<FitResult>(
-        this, QStringLiteral("拟合"), QStringLiteral("拟合中：交叉验证各折与最终拟合……"), kShowProgressAfterMs,
+        this, QStringLiteral("拟合"), QStringLiteral("拟合中：交叉验证各折与最终拟合……"), fitProgressAfterMs,
         [&](const StepProgress& progress) { return fitFromStartColumn(workspace_, typedStart, excluded, progress); });
     featureStartCol = result.startCol;
     appendLog(result.log);

@@ -3,7 +3,12 @@
 #include <QColor>
 #include <QMenu>
 #include <QMetaObject>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
+
+#include "app/model_page.h"
 
 #include "window_fixture.h"
 
@@ -169,6 +174,47 @@ TEST_F(FitCommand, LetsPendingEventsRunBeforeTheFirstFitLine) {
         form.get(), [&] { linesSeenByPendingEvent = logLines().size(); }, Qt::QueuedConnection);
     fitFrom("1");
     EXPECT_EQ(linesSeenByPendingEvent, linesAtLoad);
+}
+
+TEST_F(FitCommand, ACancelledFitKeepsTheModelTheChartsAndTheFlagsOfTheFitBefore) {
+    // 1000 feature columns: each of the five folds takes a good fraction of a second.
+    constexpr int kColumns = 1000;
+    constexpr int kRows = 1100;
+    QString text;
+    for (int j = 1; j <= kColumns; ++j) text += QStringLiteral("x%1,").arg(j);
+    text += QStringLiteral("p\n");
+    for (int i = 0; i < kRows; ++i) {
+        for (int j = 0; j < kColumns; ++j) text += QString::number((i * 7919 + j * 104729) % 1000 / 10.0) + ',';
+        text += QString::number(i % 17 + 0.5) + '\n';
+    }
+    TfrmMain& w = *form;
+    loadFile(writeCsv("wide.csv", text));
+    fitFrom(QString::number(kColumns - 99));  // the last 100 columns: quick
+    ASSERT_TRUE(w.fitted);
+    w.btnDrawScatterClick();
+    ASSERT_TRUE(w.scatterDrawn);
+    const std::vector<double> coefficients = w.ridgeModel.coef;
+    const QString figures = w.tsModel->figures->text();
+    const std::size_t featureValues = w.featureRows.front().size();
+    const qsizetype linesBefore = logLines().size();
+
+    w.fitProgressAfterMs = 0;
+    QTimer cancelWhenShown;
+    QObject::connect(&cancelWhenShown, &QTimer::timeout, [&] {
+        if (auto* progress = w.findChild<QProgressDialog*>(); progress && progress->isVisible())
+            progress->findChild<QPushButton*>()->click();
+    });
+    cancelWhenShown.start(5);
+    fitFrom("1");
+
+    EXPECT_EQ(logLines().mid(linesBefore).filter("已取消拟合，保留之前的模型").size(), 1);
+    EXPECT_TRUE(w.fitted);
+    EXPECT_TRUE(w.scatterDrawn);
+    EXPECT_EQ(w.featureStartCol, kColumns - 100);
+    EXPECT_EQ(w.ridgeModel.start_col, kColumns - 100);
+    EXPECT_EQ(w.ridgeModel.coef, coefficients);
+    EXPECT_EQ(w.featureRows.front().size(), featureValues);
+    EXPECT_EQ(w.tsModel->figures->text(), figures);
 }
 
 }  // namespace
