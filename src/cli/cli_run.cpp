@@ -140,6 +140,7 @@ int exitCode(Outcome outcome) {
         case Outcome::WriteFailed: return kExitWriteFailed;
         case Outcome::NothingToDraw: return kExitNothingToDraw;
         case Outcome::Cancelled: return kExitUsage;  // matfit-cli offers no way to cancel
+        case Outcome::OutOfMemory: return kExitOutOfMemory;
     }
     return kExitUsage;
 }

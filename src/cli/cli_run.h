@@ -21,6 +21,7 @@ enum ExitCode : int {
     kExitFitFailed = 4,
     kExitWriteFailed = 5,
     kExitNothingToDraw = 6,    ///< a chart had nothing to show; every other file was written
+    kExitOutOfMemory = 7,      ///< the memory a command needed could not be had
 };
 
 /// The exit code that reports `outcome`.

@@ -18,6 +18,7 @@ enum class Outcome {
     NothingToDraw,   ///< a chart had no value to show; everything else was done
     WriteFailed,     ///< an output file could not be written
     Cancelled,       ///< the user stopped the command before it finished
+    OutOfMemory,     ///< the memory the command needed could not be had; nothing changed
 };
 
 struct CommandResult {

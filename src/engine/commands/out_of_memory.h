@@ -1,0 +1,41 @@
+#pragma once
+// Running out of memory is a result like any other: the command that could not get the
+// memory it needed says so in one line, and what was there before stays as it was (each
+// command changes the workspace only once its work has succeeded).
+#include <cstddef>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "engine/commands/command_result.h"
+
+namespace matfit {
+
+/// "内存不足：<doing>约需<size>，未能完成，之前的数据和模型保持不变"; without the size
+/// when `bytesNeeded` is 0 (not known).
+std::string outOfMemoryLine(const std::string& doing, std::size_t bytesNeeded);
+
+/// A result with outcome OutOfMemory whose log and reason are outOfMemoryLine.
+template <class Result>
+Result outOfMemory(const std::string& doing, std::size_t bytesNeeded) {
+    Result result;
+    result.outcome = Outcome::OutOfMemory;
+    result.reason = outOfMemoryLine(doing, bytesNeeded);
+    result.log = {result.reason};
+    return result;
+}
+
+/// The result of command(), or outOfMemory(doing, bytesNeeded) when it threw
+/// std::bad_alloc (or std::length_error: a size no allocation can meet).
+template <class Result, class Command>
+Result reportingOutOfMemory(const std::string& doing, std::size_t bytesNeeded, Command&& command) {
+    try {
+        return command();
+    } catch (const std::bad_alloc&) {
+        return outOfMemory<Result>(doing, bytesNeeded);
+    } catch (const std::length_error&) {
+        return outOfMemory<Result>(doing, bytesNeeded);
+    }
+}
+
+}  // namespace matfit
