@@ -26,6 +26,7 @@
 #include "app/path_label.h"
 #include "app/progress_run.h"
 #include "app/qt_text.h"
+#include "app/user_command.h"
 #include "app/version_info_reader.h"
 #include "engine/commands/feature_columns.h"
 #include "engine/commands/fit_model_command.h"
@@ -104,14 +105,15 @@ void TfrmMain::connectHandlers() {
         {btnMultiFit, &TfrmMain::btnMultiFitClick},       {btnMultiFitRidge, &TfrmMain::btnMultiFitRidgeClick},
     };
     for (const auto& [button, handler] : commands)
-        connect(button, &QPushButton::clicked, this, [this, handler = handler] { runCommand(this, [&] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler = handler] { runUserCommand(this, [&] { (this->*handler)(); }); });
     const std::pair<void (ModelPage::*)(), void (TfrmMain::*)()> pageCommands[] = {
         {&ModelPage::bootstrapRequested, &TfrmMain::btnBootstrapClick},
         {&ModelPage::predictRequested, &TfrmMain::btnPredictClick},
         {&ModelPage::predictWithFileRequested, &TfrmMain::btnPredictWithFileClick},
     };
     for (const auto& [signal, handler] : pageCommands)
-        connect(tsModel, signal, this, [this, handler = handler] { runCommand(this, [&] { (this->*handler)(); }); });
+        connect(tsModel, signal, this, [this, handler = handler] { runUserCommand(this, [&] { (this->*handler)(); }); });
     connect(Chart1, &QCustomPlot::mouseMove, this,
             [this](QMouseEvent* event) { runCommand(this, [&] { Chart1MouseMove(event); }); });
     connect(Chart1, &QCustomPlot::mousePress, this,
@@ -173,7 +175,7 @@ void TfrmMain::btnLoadCSVClick() {
 }
 
 void TfrmMain::openDataFile(const QString& path) {
-    runCommand(this, [&] {
+    runUserCommand(this, [&] {
         // As if chosen in the open dialog, which then starts from it.
         odMain.fileName = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
         loadChosenFile();

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "app/dialog_seams.h"
 #include "app/path_label.h"
 #include "window_fixture.h"
 
@@ -14,6 +15,41 @@ namespace matfit::test {
 namespace {
 
 using WindowUse = WindowTest;
+
+TEST_F(WindowUse, ClicksMadeWhileACommandRunsAreDroppedNotReplayed) {
+    TfrmMain& w = *form;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QString glass = writeCsv("glass.csv", kGlassCsv);
+    // Clicks on 清空日志 and 拟合, made while the load runs: the window system holds them
+    // until the command is done.
+    const auto click = [](QPushButton* button) {
+        const QPoint centre = button->rect().center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QCoreApplication::postEvent(button, new QMouseEvent(type, centre, button->mapToGlobal(centre), Qt::LeftButton,
+                                                                Qt::LeftButton, Qt::NoModifier));
+        }
+    };
+    const auto userInputWhileBusy = [&] {
+        click(w.btnClearLog);
+        click(w.btnRidgeClass);
+    };
+    const OpenFileChooser fixtureChooser = setOpenFileChooser([&](QWidget*, const OpenDialog&) {
+        userInputWhileBusy();
+        return glass;
+    });
+    w.btnLoadCSV->click();
+    setOpenFileChooser(fixtureChooser);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.dataLoaded);
+    EXPECT_FALSE(logLines().isEmpty()) << "the click on 清空日志 was replayed";
+    EXPECT_FALSE(w.fitted) << "the click on 拟合 was replayed";
+
+    // The same click outside a command does reach its button.
+    click(w.btnRidgeClass);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.fitted);
+}
 
 TEST_F(WindowUse, TabLeavesTheGridReturnClicksAButtonAndArrowsStepTheStartColumn) {
     TfrmMain& w = *form;
