@@ -18,6 +18,10 @@ namespace {
 // the fixed row height.
 constexpr int kDefaultColumnWidth = 64;
 constexpr int kDefaultRowHeight = 24;
+// Column widths of a data set.
+constexpr int kNumberColumnWidth = 60;
+constexpr int kFeatureColumnWidth = 80;
+constexpr int kPropertyColumnWidth = 100;
 
 }  // namespace
 
@@ -49,9 +53,19 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(this) {
 }
 
 void DataGrid::showTable(GridTable table) {
+    // Columns a table brings take the default width. Setting it before they arrive sizes
+    // them all in one pass; resizing them one by one would cost time in proportion to the
+    // column count for every column (minutes for a header of a million names).
+    horizontalHeader()->setDefaultSectionSize(kDefaultColumnWidth);
     model_.setTable(std::move(table));
-    for (int column = 0; column < model_.columnCount(); ++column)
-        horizontalHeader()->resizeSection(column, kDefaultColumnWidth);
+}
+
+void DataGrid::showDataSet(GridTable table) {
+    horizontalHeader()->setDefaultSectionSize(kFeatureColumnWidth);
+    model_.setTable(std::move(table));
+    setColWidth(0, kNumberColumnWidth);
+    setColWidth(colCount() - 1, kPropertyColumnWidth);
+    setCornerText(QStringLiteral("序号"));
 }
 
 void DataGrid::setCornerText(const QString& text) {

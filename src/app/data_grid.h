@@ -22,6 +22,9 @@ public:
 
     /// Replaces the content; the column widths go back to the default.
     void showTable(GridTable table);
+    /// Replaces the content with a data set: the number column 60 pixels wide, each
+    /// feature column 80, the property column (the last) 100, the corner titled 序号.
+    void showDataSet(GridTable table);
     /// Text of the top-left cell (over the number column).
     void setCornerText(const QString& text);
 

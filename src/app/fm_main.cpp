@@ -31,7 +31,9 @@
 #include "engine/commands/feature_columns.h"
 #include "engine/commands/fit_model_command.h"
 #include "engine/commands/load_command.h"
+#include "engine/commands/out_of_memory.h"
 #include "engine/commands/start_column.h"
+#include "engine/platform/available_memory.h"
 
 namespace matfit {
 namespace {
@@ -50,6 +52,13 @@ QString droppedFile(const QMimeData* data) {
 /// 1/1440 inch in pixels at 96 DPI.
 constexpr double kTwip = 96.0 / 1440.0;
 
+/// Columns of the grid before any data set (and after one it could not show).
+constexpr int kBlankGridColumns = 9;
+/// Memory the grid takes per data row (its header entry and the copied property) and
+/// per column (its header entry and title), with room to spare.
+constexpr std::size_t kGridBytesPerRow = 32;
+constexpr std::size_t kGridBytesPerColumn = 128;
+
 }  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
@@ -57,7 +66,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
     setupUi(this);
     setFont(windowFont());
 
-    sgData->showTable(GridTable::blank(9));
+    sgData->showTable(GridTable::blank(kBlankGridColumns));
     sgData->setCornerText(QStringLiteral("序号"));
     sgData->setColWidth(0, 60);
 
@@ -204,9 +213,18 @@ bool TfrmMain::fillGrid(const RidgeReg& model) {
         appendLog(QStringLiteral("错误：RidgeReg对象未加载有效数据！"));
         return false;
     }
+    const std::size_t features = model.feature_names.size();
+    const std::size_t samples = model.y_true.size();
+    // The grid keeps a header entry per row and column, and Qt does not survive running
+    // out of memory while it builds them: check first. A grid that cannot show the new
+    // data set shows nothing rather than the rows it borrowed from the one before.
+    const std::size_t gridBytes = samples * kGridBytesPerRow + (features + 1) * kGridBytesPerColumn;
+    if (const std::optional<std::size_t> available = availableMemory(); available && gridBytes > *available) {
+        sgData->showTable(GridTable::blank(kBlankGridColumns));
+        appendLog(QString::fromUtf8(outOfMemoryLine("在表格中显示数据", gridBytes, "表格不显示这组数据；数据已加载，可以拟合")));
+        return false;
+    }
     try {
-        const std::size_t features = model.feature_names.size();
-        const std::size_t samples = model.y_true.size();
         GridTable table;
         for (const std::string& name : model.feature_names) table.columnTitles << fromAnsi(name);
         table.columnTitles << (model.property_name.empty() ? edtTargetProperty->text() : fromAnsi(model.property_name));
@@ -215,17 +233,13 @@ bool TfrmMain::fillGrid(const RidgeReg& model) {
         table.properties = model.y_true;
         table.sampleCount = samples;
         table.propertyDigits = 10;
-        sgData->showTable(std::move(table));
+        sgData->showDataSet(std::move(table));
         sgData->scrollToTop();
         sgData->horizontalScrollBar()->setValue(0);
-        sgData->setCornerText(QStringLiteral("序号"));
-        const int lastColumn = static_cast<int>(features) + 1;
-        for (int column = 1; column < lastColumn; ++column) sgData->setColWidth(column, 80);
-        sgData->setColWidth(0, 60);
-        sgData->setColWidth(lastColumn, 100);
         udFeatureStartCol->setMaximum(static_cast<int>(features) - 1);
         return true;
     } catch (const std::exception& error) {
+        sgData->showTable(GridTable::blank(kBlankGridColumns));
         appendLog(QStringLiteral("网格数据加载失败：") + QString::fromUtf8(error.what()));
         return false;
     }

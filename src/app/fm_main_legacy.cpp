@@ -47,12 +47,7 @@ void showRecipesInGrid(TfrmMain& window) {
     table.features = std::make_shared<const Matrix>(std::move(amounts));
     table.sampleCount = window.recipes.size();
     table.propertyDigits = 15;
-    window.sgData->showTable(std::move(table));
-    window.sgData->setCornerText(QStringLiteral("序号"));
-    const int propertyColumn = static_cast<int>(window.oxideNames.size()) + 1;
-    window.sgData->setColWidth(0, 60);
-    for (int column = 1; column < propertyColumn; ++column) window.sgData->setColWidth(column, 80);
-    window.sgData->setColWidth(propertyColumn, 100);
+    window.sgData->showDataSet(std::move(table));
 }
 
 }  // namespace
