@@ -274,6 +274,7 @@ void TfrmMain::btnRidgeClassClick() {
             lastFit_ = result;
             return;
         case Outcome::Cancelled:
+        case Outcome::OutOfMemory:
             return;  // the fit before, if any, is still the current one
         case Outcome::BadStartColumn:
         case Outcome::RaggedRows:

@@ -24,6 +24,31 @@ bool RidgeReg::fit(const Matrix& x, const std::vector<double>& y, double ridgeLa
         diagErr() << "[错误] 特征和标签维度不匹配/为空：特征数=" << x.size() << "，标签数=" << y.size();
         return false;
     }
+    // The work happens on a scratch model whose results are moved in at the end: running
+    // out of memory midway throws before this model has changed.
+    RidgeReg trial;
+    const bool solved = trial.fitFittable(x, y, ridgeLambda);
+    x_mean = std::move(trial.x_mean);
+    x_std = std::move(trial.x_std);
+    standardized = trial.standardized;
+    y_mean = trial.y_mean;
+    y_std = trial.y_std;
+    lambda = trial.lambda;
+    n_samples = trial.n_samples;
+    y_true = std::move(trial.y_true);
+    if (!solved) return false;
+    coef_std = std::move(trial.coef_std);
+    y_pred = std::move(trial.y_pred);
+    abs_residuals = std::move(trial.abs_residuals);
+    rel_residuals = std::move(trial.rel_residuals);
+    mse = trial.mse;
+    rmse = trial.rmse;
+    r2 = trial.r2;
+    coef = std::move(trial.coef);
+    return true;
+}
+
+bool RidgeReg::fitFittable(const Matrix& x, const std::vector<double>& y, double ridgeLambda) {
     const RowSelection rows{&x};
     const std::size_t p = x.front().size();
     const Scaling features = featureScaling(rows, p);

@@ -92,6 +92,9 @@ public:
     /// Ridge fit with an unpenalised intercept on standardised data; true when
     /// coefficients, predictions and metrics were produced.
     bool fit(const Matrix& x, const std::vector<double>& y, double ridgeLambda);
+    /// fit's work once `x` and `y` are known to be fittable; writes the fit's members as
+    /// it goes.
+    bool fitFittable(const Matrix& x, const std::vector<double>& y, double ridgeLambda);
     std::vector<double> predictStandardizedRows(const Matrix& rows) const;
     void computeMetrics();
 

@@ -1,5 +1,7 @@
 #include "engine/commands/bootstrap_command.h"
 
+#include "engine/commands/out_of_memory.h"
+
 #include <string>
 
 #include "engine/commands/feature_columns.h"
@@ -37,9 +39,8 @@ BootstrapResult failed(BootstrapResult result, Outcome outcome, const std::strin
     return result;
 }
 
-}  // namespace
 
-BootstrapResult bootstrapCoefficients(const Workspace& workspace, int replicates, const BootstrapProgress& progress) {
+BootstrapResult resampleAndRefit(const Workspace& workspace, int replicates, const BootstrapProgress& progress) {
     BootstrapResult result;
     if (!hasFit(workspace)) return failed(std::move(result), Outcome::FitFailed, "自助法需要先成功拟合模型", false);
     if (replicates < kMinBootstrapReplicates) {
@@ -61,6 +62,13 @@ BootstrapResult bootstrapCoefficients(const Workspace& workspace, int replicates
         result.log.push_back(intervalLine(columnName(model, column, workspace.codec), intervals.lo[j], intervals.hi[j]));
     }
     return result;
+}
+
+}  // namespace
+
+BootstrapResult bootstrapCoefficients(const Workspace& workspace, int replicates, const BootstrapProgress& progress) {
+    return reportingOutOfMemory<BootstrapResult>("计算系数区间", 0,
+                                           [&] { return resampleAndRefit(workspace, replicates, progress); });
 }
 
 }  // namespace matfit

@@ -1,9 +1,12 @@
 #include "engine/commands/chart_figures_command.h"
 
-namespace matfit {
+#include "engine/commands/out_of_memory.h"
 
-ChartFigures chartFigures(const std::vector<PredictionPair>& predictions, const std::vector<double>& relResiduals,
-                          const NumberSeparators& separators) {
+namespace matfit {
+namespace {
+
+ChartFigures computeChartFigures(const std::vector<PredictionPair>& predictions,
+                                 const std::vector<double>& relResiduals, const NumberSeparators& separators) {
     ChartFigures figures;
     figures.hasScatter = !predictions.empty();
     if (figures.hasScatter) {
@@ -22,6 +25,14 @@ ChartFigures chartFigures(const std::vector<PredictionPair>& predictions, const 
         figures.reason = "残差分布图：" + binningMessage;
     }
     return figures;
+}
+
+}  // namespace
+
+ChartFigures chartFigures(const std::vector<PredictionPair>& predictions, const std::vector<double>& relResiduals,
+                          const NumberSeparators& separators) {
+    return reportingOutOfMemory<ChartFigures>("计算图表", 0,
+                                           [&] { return computeChartFigures(predictions, relResiduals, separators); });
 }
 
 }  // namespace matfit

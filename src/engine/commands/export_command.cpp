@@ -1,5 +1,7 @@
 #include "engine/commands/export_command.h"
 
+#include "engine/commands/out_of_memory.h"
+
 #include "engine/commands/failure_detail.h"
 #include "engine/output_text.h"
 
@@ -33,7 +35,9 @@ void ExportResult::append(ExportResult later) {
     files.insert(files.end(), later.files.begin(), later.files.end());
 }
 
-ExportResult writeOutputFiles(const OutputPlace& place, const std::vector<OutputJob>& jobs, const TextCodec& codec) {
+namespace {
+
+ExportResult writeEachOutputFile(const OutputPlace& place, const std::vector<OutputJob>& jobs, const TextCodec& codec) {
     ExportResult result;
     std::string firstNothingToDraw;
     for (const OutputJob& job : jobs) {
@@ -62,6 +66,12 @@ ExportResult writeOutputFiles(const OutputPlace& place, const std::vector<Output
         }
     }
     return result;
+}
+
+}  // namespace
+
+ExportResult writeOutputFiles(const OutputPlace& place, const std::vector<OutputJob>& jobs, const TextCodec& codec) {
+    return reportingOutOfMemory<ExportResult>("导出文件", 0, [&] { return writeEachOutputFile(place, jobs, codec); });
 }
 
 std::vector<OutputJob> modelFileJobs(const RidgeReg& model, std::optional<SavedModel> fullPrecision) {

@@ -5,19 +5,55 @@
 
 #include "engine/commands/failure_detail.h"
 #include "engine/commands/feature_columns.h"
+#include "engine/commands/out_of_memory.h"
 #include "engine/commands/start_column.h"
 #include "engine/data_flaws.h"
 #include "engine/model_checks.h"
 #include "engine/number_text.h"
+#include "engine/platform/available_memory.h"
+#include "engine/ridge_equations.h"
 
 namespace matfit {
 
-FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn,
-                             const std::vector<std::int32_t>& excludedColumns, const StepProgress& progress) {
+namespace {
+
+/// A fit that stopped before it changed the model: the model's columns and
+/// `featureRows` go back to those of the fit before, so that its model still matches them.
+FitResult stoppedFit(Workspace& workspace, FitResult stopped, std::int32_t previousStart,
+                     const std::vector<std::int32_t>& previousExcluded) {
+    RidgeReg& model = workspace.model;
+    model.start_col = previousStart;
+    model.excluded_columns = previousExcluded;
+    try {
+        model.extractColumns(workspace.featureRows, previousStart, previousExcluded);
+    } catch (const std::exception&) {
+        // The fit before could not take its columns either: it left no rows.
+    }
+    stopped.startCol = previousStart;
+    return stopped;
+}
+
+/// Roughly the memory a fit of `rows` × `features` needs at its peak: the extracted
+/// columns, one fold's standardised test rows, the system of the λ search (its largest
+/// form), and the per-sample results.
+std::size_t fitMemoryNeeded(std::size_t rows, std::size_t features) {
+    constexpr std::size_t kRowOverhead = 48;  // a row's vector and its heap block
+    constexpr std::size_t kPerSampleResults = 8;  // predictions, residuals, held-out values, pairs
+    const std::size_t q = features + 1;
+    const std::size_t value = sizeof(double);
+    std::size_t system = 0;
+    if (q < kLapackMinimumCoefficients) system = 8 * q * q * value;  // a few solves at once
+    else if (q <= rows) system = 2 * features * features * value;
+    else system = rows * (features + rows) * value;
+    return rows * (features * value + kRowOverhead) + rows / kFitFolds * features * value + system +
+           rows * kPerSampleResults * value;
+}
+
+FitResult fitSteps(Workspace& workspace, std::int32_t startColumn, const std::vector<std::int32_t>& excludedColumns,
+                   const StepProgress& progress, std::int32_t previousStart,
+                   const std::vector<std::int32_t>& previousExcluded) {
     RidgeReg& model = workspace.model;
     FitResult result;
-    const std::int32_t previousStart = model.start_col;
-    const std::vector<std::int32_t> previousExcluded = model.excluded_columns;
     result.startCol = zeroBasedColumn(startColumn);
     model.start_col = result.startCol;
     const std::vector<std::int32_t> excluded = excludedFromStart(result.startCol, excludedColumns);
@@ -50,20 +86,11 @@ FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn,
     log.push_back("找最优λ中......");
 
     const auto cancelled = [&] {
-        // The rows and columns of the fit before, so that its model still matches them.
-        model.start_col = previousStart;
-        model.excluded_columns = previousExcluded;
-        try {
-            model.extractColumns(workspace.featureRows, previousStart, previousExcluded);
-        } catch (const std::exception&) {
-            // The fit before could not take its columns either: it left no rows.
-        }
         FitResult stopped;
-        stopped.startCol = previousStart;
         stopped.outcome = Outcome::Cancelled;
         stopped.log = {"已取消拟合，保留之前的模型"};
         stopped.reason = stopped.log.front();
-        return stopped;
+        return stoppedFit(workspace, std::move(stopped), previousStart, previousExcluded);
     };
     const StepProgress searchProgress =
         progress ? StepProgress([&](int done, int) { return progress(done, kFitSteps); }) : StepProgress();
@@ -114,6 +141,33 @@ FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn,
                       "建议去掉主成分" + mainComponent + "（均值最大的特征）后再拟合");
     }
     return result;
+}
+
+}  // namespace
+
+FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn,
+                             const std::vector<std::int32_t>& excludedColumns, const StepProgress& progress) {
+    const RidgeReg& model = workspace.model;
+    const std::int32_t previousStart = model.start_col;
+    const std::vector<std::int32_t> previousExcluded = model.excluded_columns;
+    const std::size_t rows = model.X_data.size();
+    const std::size_t columns = model.feature_names.size();
+    const std::size_t needed = fitMemoryNeeded(rows, columns);
+    if (const std::optional<std::size_t> available = availableMemory(); available && needed > *available) {
+        FitResult refused = outOfMemory<FitResult>("拟合", needed);  // before anything changed
+        refused.startCol = previousStart;
+        return refused;
+    }
+    const auto stopped = [&] {
+        return stoppedFit(workspace, outOfMemory<FitResult>("拟合", needed), previousStart, previousExcluded);
+    };
+    try {
+        return fitSteps(workspace, startColumn, excludedColumns, progress, previousStart, previousExcluded);
+    } catch (const std::bad_alloc&) {
+        return stopped();
+    } catch (const std::length_error&) {
+        return stopped();
+    }
 }
 
 }  // namespace matfit

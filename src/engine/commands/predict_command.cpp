@@ -1,5 +1,7 @@
 #include "engine/commands/predict_command.h"
 
+#include "engine/commands/out_of_memory.h"
+
 #include <cmath>
 #include <string_view>
 
@@ -83,9 +85,8 @@ OutputText predictionText(const Recipes& recipes, const std::vector<Predicted>& 
     return text;
 }
 
-}  // namespace
 
-ModelFileResult openModelFile(const std::string& path, const TextCodec& codec) {
+ModelFileResult readModelFile(const std::string& path, const TextCodec& codec) {
     ModelFileResult result;
     SavedModelRead read = readSavedModel(path, codec.fileTextToUtf8);
     if (!read.model) {
@@ -99,7 +100,7 @@ ModelFileResult openModelFile(const std::string& path, const TextCodec& codec) {
     return result;
 }
 
-PredictResult predictRecipes(const SavedModel& model, const OutputPlace& place, const TextCodec& codec) {
+PredictResult predictEachRecipe(const SavedModel& model, const OutputPlace& place, const TextCodec& codec) {
     PredictResult result;
     Recipes recipes;
     const LoadStatus status = recipes.file.readDataFile(place.dataPath, recipes.leading, recipes.last, true);
@@ -160,6 +161,16 @@ PredictResult predictRecipes(const SavedModel& model, const OutputPlace& place, 
     result.reason = written.reason;
     result.files = std::move(written.files);
     return result;
+}
+
+}  // namespace
+
+ModelFileResult openModelFile(const std::string& path, const TextCodec& codec) {
+    return reportingOutOfMemory<ModelFileResult>("读取模型", 0, [&] { return readModelFile(path, codec); });
+}
+
+PredictResult predictRecipes(const SavedModel& model, const OutputPlace& place, const TextCodec& codec) {
+    return reportingOutOfMemory<PredictResult>("预测新配方", 0, [&] { return predictEachRecipe(model, place, codec); });
 }
 
 }  // namespace matfit

@@ -2,6 +2,7 @@
 // leaves in the workspace.
 #include <limits>
 #include <memory>
+#include <new>
 
 #include <gtest/gtest.h>
 
@@ -177,31 +178,49 @@ TEST(FeatureColumnsNamed, FindsEveryColumnOfANameAndReportsTheFirstUnknownOne) {
     EXPECT_EQ(fileColumnOf(1, {2, 3}, 0), 1u);
 }
 
-TEST(FitFromStartColumn, ACancelledFitKeepsTheFitBeforeAndItsRows) {
-    test::DiagCapture diag;
-    const auto held = linearData(6, 30);
-    Loaded& data = *held;
-    std::vector<int> steps;
-    ASSERT_TRUE(fitFromStartColumn(data.workspace, 2, {3}, [&](int done, int total) {
-                    steps.push_back(done);
-                    EXPECT_EQ(total, kFitSteps);
-                    return true;
-                }).ok());
-    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 6}));
-    const std::vector<double> coefficients = data.model.coef;
-    const Matrix rows = data.featureRows;
-    const std::vector<PredictionPair> predictions = data.predictions;
+TEST(FitFromStartColumn, AFitStoppedMidwayKeepsTheFitBeforeAndItsRows) {
+    const struct {
+        const char* name;
+        StepProgress stop;  // stops the fit at the second step
+        Outcome outcome;
+        std::string line;
+    } cases[] = {
+        {"cancelled", [](int done, int) { return done < 2; }, Outcome::Cancelled, "已取消拟合，保留之前的模型"},
+        // An allocation failing in the λ search, after the columns of the new fit were taken.
+        {"out of memory",
+         [](int done, int) {
+             if (done == 2) throw std::bad_alloc();
+             return true;
+         },
+         Outcome::OutOfMemory, "内存不足：拟合约需1 MB，未能完成，之前的数据和模型保持不变"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::DiagCapture diag;
+        const auto held = linearData(6, 30);
+        Loaded& data = *held;
+        std::vector<int> steps;
+        ASSERT_TRUE(fitFromStartColumn(data.workspace, 2, {3}, [&](int done, int total) {
+                        steps.push_back(done);
+                        EXPECT_EQ(total, kFitSteps);
+                        return true;
+                    }).ok());
+        EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+        const std::vector<double> coefficients = data.model.coef;
+        const Matrix rows = data.featureRows;
+        const std::vector<PredictionPair> predictions = data.predictions;
 
-    // Stopped during the λ search of a fit from another column, with no column left out.
-    const FitResult stopped = fitFromStartColumn(data.workspace, 1, {}, [](int done, int) { return done < 2; });
-    EXPECT_EQ(stopped.outcome, Outcome::Cancelled);
-    EXPECT_EQ(stopped.log, (std::vector<std::string>{"已取消拟合，保留之前的模型"}));
-    EXPECT_EQ(stopped.startCol, 1);
-    EXPECT_EQ(data.model.start_col, 1);
-    EXPECT_EQ(data.model.excluded_columns, (std::vector<std::int32_t>{3}));
-    EXPECT_EQ(data.model.coef, coefficients);
-    EXPECT_EQ(data.featureRows, rows);
-    EXPECT_EQ(data.predictions.size(), predictions.size());
+        // Stopped during the λ search of a fit from another column, with no column left out.
+        const FitResult stopped = fitFromStartColumn(data.workspace, 1, {}, c.stop);
+        EXPECT_EQ(stopped.outcome, c.outcome);
+        EXPECT_EQ(stopped.log, (std::vector<std::string>{c.line}));
+        EXPECT_EQ(stopped.startCol, 1);
+        EXPECT_EQ(data.model.start_col, 1);
+        EXPECT_EQ(data.model.excluded_columns, (std::vector<std::int32_t>{3}));
+        EXPECT_EQ(data.model.coef, coefficients);
+        EXPECT_EQ(data.featureRows, rows);
+        EXPECT_EQ(data.predictions.size(), predictions.size());
+    }
 }
 
 TEST(FitFromStartColumn, AFitWithoutValidSamplesFailsAndKeepsThePredictions) {
