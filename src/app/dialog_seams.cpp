@@ -7,7 +7,10 @@
 #include <QWidget>
 
 #include <exception>
+#include <new>
 #include <utility>
+
+#include "engine/commands/out_of_memory.h"
 
 namespace matfit {
 namespace {
@@ -79,6 +82,9 @@ void showError(QWidget* parent, const QString& text) {
 void runCommand(QWidget* parent, const std::function<void()>& command) {
     try {
         command();
+    } catch (const std::bad_alloc&) {
+        // Commands report running out of memory themselves; this is the last resort.
+        showError(parent, QString::fromUtf8(outOfMemoryLine("执行命令", 0, "命令未完成")));
     } catch (const std::exception& error) {
         showError(parent, QString::fromUtf8(error.what()));
     } catch (...) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 
 #include "app/dialog_seams.h"
@@ -35,8 +36,10 @@ TEST(RunCommand, ShowsAnEscapingExceptionInTheErrorBoxAndGoesOn) {
     const MessageShower previous = setErrorShower([&](QWidget*, const QString& text) { shown << text; });
     runCommand(nullptr, [] { throw std::invalid_argument("起始列索引越界"); });
     runCommand(nullptr, [] { throw 42; });
+    runCommand(nullptr, [] { throw std::bad_alloc(); });
     runCommand(nullptr, [] {});
-    EXPECT_EQ(shown, QStringList({QStringLiteral("起始列索引越界"), QString()}));
+    EXPECT_EQ(shown, QStringList({QStringLiteral("起始列索引越界"), QString(),
+                                  QStringLiteral("内存不足：执行命令，命令未完成")}));
     setErrorShower(previous);
 }
 

@@ -17,8 +17,8 @@ std::string sizeText(std::size_t bytes) {
 }  // namespace
 
 std::string outOfMemoryLine(const std::string& doing, std::size_t bytesNeeded, const std::string& consequence) {
-    const std::string need = bytesNeeded > 0 ? "约需" + sizeText(bytesNeeded) + "，" : std::string{};
-    return "内存不足：" + doing + need + consequence;
+    const std::string need = bytesNeeded > 0 ? "约需" + sizeText(bytesNeeded) : std::string{};
+    return "内存不足：" + doing + need + "，" + consequence;
 }
 
 }  // namespace matfit

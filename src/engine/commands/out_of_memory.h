@@ -14,8 +14,8 @@ namespace matfit {
 /// What a command that ran out of memory leaves behind, unless it says otherwise.
 inline constexpr const char* kNothingChanged = "未能完成，之前的数据和模型保持不变";
 
-/// "内存不足：<doing>约需<size>，<consequence>"; without the size when `bytesNeeded` is 0
-/// (not known).
+/// "内存不足：<doing>约需<size>，<consequence>"; without "约需<size>" when `bytesNeeded` is
+/// 0 (not known).
 std::string outOfMemoryLine(const std::string& doing, std::size_t bytesNeeded,
                             const std::string& consequence = kNothingChanged);
 
