@@ -42,18 +42,32 @@ std::vector<std::vector<double>> solveEach(GramEquations&& equations, const std:
 
 std::vector<std::vector<double>> solveEach(KernelEquations&& equations, const std::vector<double>& lambdas) {
     const std::size_t n = equations.centredTargets.size();
-    std::vector<std::vector<double>> solutions =
+    const std::size_t p = equations.p;
+    const std::vector<std::vector<double>> alphas =
         solveShiftedSystems(std::move(equations.kernel), n, equations.centredTargets, lambdas);
-    for (std::vector<double>& alpha : solutions) {
-        if (alpha.empty()) continue;
-        // β = Zᵀα, after the intercept.
-        std::vector<double> coefficients(equations.p + 1);
-        coefficients[0] = equations.intercept;
-        cblas_dgemv(CblasRowMajor, CblasTrans, static_cast<blasint>(n), static_cast<blasint>(equations.p), 1.0,
-                    equations.z.data(), static_cast<blasint>(equations.p), alpha.data(), 1, 0.0, coefficients.data() + 1, 1);
-        alpha = std::move(coefficients);
+    // β = Zᵀα for every solved λ at once: one matrix product reads Z once, not once per λ.
+    std::vector<std::size_t> solved;
+    for (std::size_t k = 0; k < alphas.size(); ++k) {
+        if (!alphas[k].empty()) solved.push_back(k);
     }
-    return solutions;
+    std::vector<std::vector<double>> coefficients(lambdas.size());
+    if (solved.empty()) return coefficients;
+    const std::size_t m = solved.size();
+    std::vector<double> a(n * m);  // n × m, row-major: column c is the c-th solved α
+    for (std::size_t c = 0; c < m; ++c) {
+        for (std::size_t i = 0; i < n; ++i) a[i * m + c] = alphas[solved[c]][i];
+    }
+    std::vector<double> b(p * m);  // p × m
+    cblas_dgemm(CblasRowMajor, CblasTrans, CblasNoTrans, static_cast<blasint>(p), static_cast<blasint>(m),
+                static_cast<blasint>(n), 1.0, equations.z.data(), static_cast<blasint>(p), a.data(),
+                static_cast<blasint>(m), 0.0, b.data(), static_cast<blasint>(m));
+    for (std::size_t c = 0; c < m; ++c) {
+        std::vector<double>& beta = coefficients[solved[c]];
+        beta.reserve(p + 1);
+        beta.push_back(equations.intercept);
+        for (std::size_t j = 0; j < p; ++j) beta.push_back(b[j * m + c]);
+    }
+    return coefficients;
 }
 
 }  // namespace
