@@ -31,28 +31,47 @@ std::vector<Outlier> largestRelativeResiduals(const std::vector<double>& actual,
     return samples;
 }
 
-HeldOutAccuracy heldOutAccuracy(const std::vector<double>& predicted, const std::vector<double>& actual) {
-    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+TargetSpread targetSpread(const std::vector<double>& actual, const std::vector<double>& predicted) {
     const std::size_t n = std::min(predicted.size(), actual.size());
     const auto usable = [&](std::size_t i) { return std::isfinite(predicted[i]) && std::isfinite(actual[i]); };
-    double sum = 0.0;
-    std::size_t count = 0;
+    TargetSpread spread;
+    // The mean as the first target plus the mean offset from it: equal targets give
+    // exactly their value, and targets far from zero lose no digits to the sum.
+    double first = 0.0;
+    double offsets = 0.0;
+    double magnitude = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         if (!usable(i)) continue;
-        sum += actual[i];
-        ++count;
+        if (spread.count++ == 0) first = actual[i];
+        offsets += actual[i] - first;
+        magnitude = std::max(magnitude, std::fabs(actual[i]));
     }
-    if (count == 0) return {kNaN, kNaN};
-    // Centred sums: Σy² − n·ȳ² would cancel for properties far from zero.
-    const double mean = sum / static_cast<double>(count);
+    if (spread.count == 0) return spread;
+    const double count = static_cast<double>(spread.count);
+    spread.mean = first + offsets / count;
+    // Centred: Σy² − n·ȳ² would cancel to noise for properties far from zero.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (usable(i)) spread.sumOfSquares += (actual[i] - spread.mean) * (actual[i] - spread.mean);
+    }
+    // Rounding noise: a root-mean-square deviation of a few units in the last place of
+    // the largest target. Relative, so a property in 1/K (1e-6) and one in ppm/K vary
+    // alike, and one of 1e9 + a signal varies with the signal.
+    constexpr double kNoise = 4.0 * std::numeric_limits<double>::epsilon();
+    spread.constant = std::sqrt(spread.sumOfSquares / count) <= kNoise * magnitude;
+    return spread;
+}
+
+HeldOutAccuracy heldOutAccuracy(const std::vector<double>& predicted, const std::vector<double>& actual) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const TargetSpread spread = targetSpread(actual, predicted);
+    if (spread.count == 0) return {kNaN, kNaN};
     double ssRes = 0.0;
-    double ssTot = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!usable(i)) continue;
-        ssRes += (actual[i] - predicted[i]) * (actual[i] - predicted[i]);
-        ssTot += (actual[i] - mean) * (actual[i] - mean);
+    for (std::size_t i = 0; i < std::min(predicted.size(), actual.size()); ++i) {
+        if (std::isfinite(predicted[i]) && std::isfinite(actual[i]))
+            ssRes += (actual[i] - predicted[i]) * (actual[i] - predicted[i]);
     }
-    return {ssTot > 0.0 ? 1.0 - ssRes / ssTot : kNaN, std::sqrt(ssRes / static_cast<double>(count))};
+    return {spread.constant ? kNaN : 1.0 - ssRes / spread.sumOfSquares,
+            std::sqrt(ssRes / static_cast<double>(spread.count))};
 }
 
 std::optional<ConstantSum> constantFeatureSum(const Matrix& rows) {

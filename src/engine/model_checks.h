@@ -29,13 +29,26 @@ struct Outlier {
 std::vector<Outlier> largestRelativeResiduals(const std::vector<double>& actual, const std::vector<double>& predicted,
                                               std::size_t count);
 
+/// The spread of the targets over the samples where the target and its prediction are
+/// both finite.
+struct TargetSpread {
+    std::size_t count = 0;
+    double mean = 0.0;          ///< 0 when there is no such sample
+    double sumOfSquares = 0.0;  ///< Σ(y − ȳ)², the total sum of squares of R²
+    /// The targets do not vary: their spread is no more than rounding noise of their
+    /// magnitude (also when there is no sample), whatever unit they are in.
+    bool constant = true;
+};
+
+TargetSpread targetSpread(const std::vector<double>& actual, const std::vector<double>& predicted);
+
 struct HeldOutAccuracy {
     double r2 = 0.0;    ///< 1 − SSres/SStot (SStot about the mean of the same targets); not clamped
     double rmse = 0.0;  ///< √(SSres / count)
 };
 
 /// Accuracy of `predicted` against `actual` over the samples where both are finite; NaN
-/// figures when there is none (R² also when all those targets are equal).
+/// figures when there is none (R² also when those targets do not vary, TargetSpread).
 HeldOutAccuracy heldOutAccuracy(const std::vector<double>& predicted, const std::vector<double>& actual);
 
 /// The features of every sample add up to one total: compositions in percent or parts.

@@ -11,14 +11,6 @@
 #include "engine/ridge_reg.h"
 
 namespace matfit {
-namespace {
-
-// Not the deviation floor, though of the same size: a total sum of squares below
-// kSstFloor means the targets do not vary (R² is 0).
-constexpr double kSstFloor = 1e-8;
-
-}  // namespace
-
 bool RidgeReg::fit(const Matrix& x, const std::vector<double>& y, double ridgeLambda) {
     if (!fittable(x, y)) {
         diagErr() << "[错误] 特征和标签维度不匹配/为空：特征数=" << x.size() << "，标签数=" << y.size();
@@ -101,8 +93,6 @@ void RidgeReg::computeMetrics() {
         return;
     }
     double sse = 0.0;
-    double sumY = 0.0;
-    double sumY2 = 0.0;
     for (std::size_t i = 0; i < y_true.size(); ++i) {
         const double truth = y_true[i];
         const double predicted = y_pred[i];
@@ -114,20 +104,19 @@ void RidgeReg::computeMetrics() {
         abs_residuals.push_back(std::fabs(d));
         rel_residuals.push_back(std::fabs(relativeResidualPercent(truth, predicted)));
         sse += d * d;
-        sumY += truth;
-        sumY2 += truth * truth;
     }
     const std::size_t m = abs_residuals.size();
     if (m == 0) {
         mse = rmse = r2 = 0.0;
         return;
     }
-    const double count = static_cast<double>(m);
-    mse = sse / count;
+    mse = sse / static_cast<double>(m);
     rmse = std::sqrt(mse);
-    const double mean = sumY / count;
-    const double sst = sumY2 - count * mean * mean;
-    if (std::fabs(sst) < kSstFloor) {
+    // The same samples as above: those with a finite target and prediction.
+    const TargetSpread spread = targetSpread(y_true, y_pred);
+    const double mean = spread.mean;
+    const double sst = spread.sumOfSquares;
+    if (spread.constant) {
         diagErr() << "[警告] 实验值无波动（SST=0），R2设为0";
         r2 = 0.0;
     } else {

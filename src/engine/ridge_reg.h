@@ -96,6 +96,9 @@ public:
     /// it goes.
     bool fitFittable(const Matrix& x, const std::vector<double>& y, double ridgeLambda);
     std::vector<double> predictStandardizedRows(const Matrix& rows) const;
+    /// Residuals, MSE, RMSE and R² of y_pred against y_true over the samples where both
+    /// are finite; R² = 1 − SSE/SST with SST = Σ(y − ȳ)², 0 when the targets do not vary
+    /// (TargetSpread), whatever their unit.
     void computeMetrics();
 
     // ---- prediction services (NaN when the model cannot answer) ----

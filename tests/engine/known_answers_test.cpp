@@ -15,7 +15,9 @@
 // Each chosen λ beats its runner-up by at least 1e-5 relative, so rounding cannot
 // change the choice.
 #include <cmath>
+#include <cstdio>
 #include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,49 @@ TEST(KnownAnswers, FitCommandGivesTheIndependentModel) {
         expectClose(data.model.r2, answer.r2, "R²");
         expectClose(data.model.mse, answer.mse, "MSE");
         expectClose(data.model.rmse, answer.rmse, "RMSE");
+    }
+}
+
+/// The data set with its property (the last column) rewritten as scale · value + offset.
+std::string inOtherUnits(const char* csv, double scale, double offset) {
+    std::istringstream in(csv);
+    std::string text, line;
+    std::getline(in, line);
+    text = line + "\n";
+    while (std::getline(in, line)) {
+        const std::size_t comma = line.rfind(',');
+        char value[32];
+        std::snprintf(value, sizeof value, "%.17g", std::stod(line.substr(comma + 1)) * scale + offset);
+        text += line.substr(0, comma + 1) + value + "\n";
+    }
+    return text;
+}
+
+TEST(KnownAnswers, R2IsTheSameInEveryUnitOfTheProperty) {
+    // The fit runs on standardised targets, so R² does not change with the property's
+    // unit or origin: the answers above hold for a thermal expansion in 1/K instead of
+    // ppm/K (1e-6) and for a property of 1e9 + the values. The offset data keep 7 of
+    // their digits after the 1e9, hence the wider tolerance there.
+    const struct {
+        const char* unit;
+        double scale;
+        double offset;
+        double tolerance;
+    } units[] = {{"1e-6", 1e-6, 0.0, 1e-9}, {"1e-12", 1e-12, 0.0, 1e-9}, {"1e9 + value", 1.0, 1e9, 1e-6}};
+    for (const KnownAnswer& answer : knownAnswers()) {
+        for (const auto& u : units) {
+            SCOPED_TRACE(std::string(answer.name) + " in " + u.unit);
+            test::DiagCapture diag;
+            test::ScratchFolder dir;
+            Loaded data;
+            ASSERT_TRUE(data.model.loadCsv(dir.write("data.csv", inOtherUnits(answer.csv, u.scale, u.offset)), data.rows,
+                                           data.targets, true));
+            std::vector<PredictionPair> predictions;
+            Workspace workspace{data.model, data.rows, data.targets, predictions};
+            const FitResult result = fitFromStartColumn(workspace, 1);
+            ASSERT_TRUE(result.ok()) << result.reason;
+            EXPECT_NEAR(data.model.r2, answer.r2, u.tolerance);
+        }
     }
 }
 

@@ -1,4 +1,5 @@
-// Held-out accuracy and the constant-sum check, against figures worked out by hand.
+// Held-out accuracy, the targets' spread and the constant-sum check, against figures
+// worked out by hand.
 #include <cmath>
 #include <limits>
 
@@ -38,6 +39,43 @@ TEST(HeldOutAccuracy, UsesCentredSumsOverTheFiniteSamples) {
     // Worse than the mean gives a negative R², not 0.
     EXPECT_DOUBLE_EQ(heldOutAccuracy({3, 2, 1}, {1, 2, 3}).r2, -3.0);
     EXPECT_TRUE(std::isnan(heldOutAccuracy({nan}, {1}).rmse));
+}
+
+TEST(TargetSpread, CentresOnTheMeanAndCallsOnlyRoundingNoiseConstant) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double ulp = std::numeric_limits<double>::epsilon();
+    const struct {
+        const char* what;
+        std::vector<double> actual;
+        double mean;
+        double sumOfSquares;  // worked out by hand
+        bool constant;
+    } cases[] = {
+        {"1 2 3", {1, 2, 3}, 2, 2, false},
+        {"1e9 + 1 2 3", {1e9 + 1, 1e9 + 2, 1e9 + 3}, 1e9 + 2, 2, false},
+        {"1 2 3 in 1e-6", {1e-6, 2e-6, 3e-6}, 2e-6, 2e-12, false},
+        {"1 2 3 in 1e-15", {1e-15, 2e-15, 3e-15}, 2e-15, 2e-30, false},
+        {"equal", {0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1}, 0.1, 0, true},
+        {"equal far from 0", {1e9 + 0.1, 1e9 + 0.1, 1e9 + 0.1}, 1e9 + 0.1, 0, true},
+        {"one unit in the last place apart", {1, 1 + ulp, 1}, 1, ulp * ulp, true},  // the mean rounds to 1
+        {"zeros", {0, 0}, 0, 0, true},
+        {"no finite pair", {nan}, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A NaN prediction drops the 40 from every case.
+        std::vector<double> actual = c.actual;
+        actual.push_back(40);
+        std::vector<double> predicted(c.actual.size(), 0.0);
+        predicted.push_back(nan);
+        const TargetSpread spread = targetSpread(actual, predicted);
+        EXPECT_EQ(spread.count, c.what == std::string("no finite pair") ? 0u : c.actual.size());
+        EXPECT_NEAR(spread.mean, c.mean, 1e-15 * std::fabs(c.mean));
+        EXPECT_NEAR(spread.sumOfSquares, c.sumOfSquares, 1e-9 * c.sumOfSquares);
+        EXPECT_EQ(spread.constant, c.constant);
+    }
+    // Targets that do not vary have no held-out R².
+    EXPECT_TRUE(std::isnan(heldOutAccuracy({0.2, 0.1, 0.0}, {0.1, 0.1, 0.1}).r2));
 }
 
 TEST(ConstantFeatureSum, FiresOnCompositionsOnly) {

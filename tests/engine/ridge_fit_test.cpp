@@ -61,6 +61,47 @@ TEST(RidgeFit, ConstantTargetsGiveZeroR2WithAWarning) {
     EXPECT_TRUE(diag.hasError("[警告] 实验值无波动（SST=0），R2设为0"));
 }
 
+TEST(RidgeFit, R2DoesNotDependOnThePropertysUnit) {
+    // The λ = 3 fit above in other units of the property: the fit runs on standardised
+    // targets, so the predictions follow the unit and R² stays 1 − SSE/SST = 1 − 2/8,
+    // worked out by hand from the residuals 1, 0, 1 about the mean 5.
+    const struct {
+        const char* unit;
+        double scale;
+        double offset;
+    } cases[] = {
+        {"as given", 1.0, 0.0},
+        {"1/K instead of ppm/K", 1e-6, 0.0},
+        {"far below 1e-8", 1e-12, 0.0},
+        {"far above 1", 1e12, 0.0},
+        {"1e9 + the signal", 1.0, 1e9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        test::DiagCapture diag;
+        std::vector<double> targets;
+        for (double y : kLineTargets) targets.push_back(y * c.scale + c.offset);
+        RidgeReg model;
+        ASSERT_TRUE(model.fit(kLine, targets, 3.0));
+        EXPECT_NEAR(model.r2, 0.75, 1e-9);
+        EXPECT_FALSE(diag.hasError("[警告] 实验值无波动（SST=0），R2设为0"));
+    }
+}
+
+TEST(RidgeFit, TargetsThatDoNotVaryGiveZeroR2AtAnyMagnitude) {
+    // 0.1 and 1e9 + 0.1 have no exact binary value, so a mean summed naively misses them.
+    for (const double value : {0.0, 0.1, 5e-6, 1e-12, 1e9 + 0.1, 1e15}) {
+        SCOPED_TRACE(value);
+        test::DiagCapture diag;
+        RidgeReg model;
+        ASSERT_TRUE(model.fit(Matrix{{1}, {2}, {3}, {4}, {5}}, std::vector<double>(5, value), 0.1));
+        EXPECT_EQ(model.r2, 0.0);
+        EXPECT_TRUE(diag.hasError("[警告] 实验值无波动（SST=0），R2设为0"));
+        EXPECT_TRUE(diag.output.size() >= 3 && diag.output[2].find(" | SST=0 | ") != std::string::npos)
+            << (diag.output.size() >= 3 ? diag.output[2] : "");
+    }
+}
+
 TEST(RidgeFit, ZeroTargetHasZeroRelativeResidualAndBadModelsReportZeroR2) {
     test::DiagCapture diag;
     RidgeReg model;

@@ -6,7 +6,9 @@ of the data: population standard deviations (below 1e-8 replaced by 1.0), an
 unpenalised intercept on standardised data, 5 folds as consecutive blocks of n // 5
 rows with the remainder in the last fold, 51 candidates j * (10 - 1e-6) / 50 + 1e-6
 computed in double, held-out MSE in data units averaged over folds, the first minimum
-winning, coefficients back-transformed to data units and R² clamped to [0, 1].
+winning, coefficients back-transformed to data units and R² clamped to [0, 1] (0 when
+the targets' root-mean-square deviation is at most 4 machine epsilons of their largest
+magnitude: they do not vary).
 
 Prints the table pasted into known_answers_test.cpp. Not run by the tests:
     python3 tests/engine/known_answers/ridge_reference.py
@@ -16,7 +18,7 @@ import mpmath as mp
 mp.mp.dps = 50
 FOLDS, LAMBDA_LO, LAMBDA_HI, STEPS = 5, 1e-6, 10.0, 50
 DEVIATION_FLOOR = mp.mpf(1e-8)
-SST_FLOOR = mp.mpf(1e-8)
+SST_NOISE = 4 * mp.mpf(2) ** -52
 
 DATA_SETS = {
     # Two correlated features and one weak one, noisy target: λ ends up inside the grid.
@@ -158,7 +160,8 @@ def known_answer(x, y):
     sse = mp.fsum((predict(model, row) - t) ** 2 for row, t in zip(x, y))
     mean = mp.fsum(y) / n
     sst = mp.fsum((t - mean) ** 2 for t in y)
-    r2 = mp.mpf(0) if abs(sst) < SST_FLOOR else min(max(1 - sse / sst, mp.mpf(0)), mp.mpf(1))
+    constant = mp.sqrt(sst / n) <= SST_NOISE * max(abs(t) for t in y)
+    r2 = mp.mpf(0) if constant else min(max(1 - sse / sst, mp.mpf(0)), mp.mpf(1))
     runner_up = min(e for j, e in enumerate(errors) if j != best)
     return {
         "lambdas": lambdas, "errors": errors, "best": best, "coef": [intercept] + slopes,
