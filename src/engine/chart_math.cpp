@@ -9,25 +9,33 @@ PredictionLine fitPredictionLine(const std::vector<PredictionPair>& pairs) {
     PredictionLine line;
     if (pairs.empty()) return line;
 
-    double sx = 0.0, sy = 0.0, sxy = 0.0, sxx = 0.0;
+    double sx = 0.0, sy = 0.0;
     bool allTrueEqual = true;
     for (const PredictionPair& p : pairs) {
         sx += p.trueValue;
         sy += p.predictedValue;
-        sxy += p.trueValue * p.predictedValue;
-        sxx += p.trueValue * p.trueValue;
         allTrueEqual = allTrueEqual && p.trueValue == pairs.front().trueValue;
     }
-    // Equal true values leave n·Sxx − Sx² zero in exact arithmetic but not always in
-    // floating point, where it would give a huge, meaningless slope; test them directly.
+    // Equal true values leave no spread in exact arithmetic but not always in floating
+    // point, where it would give a huge, meaningless slope; test them directly.
     if (allTrueEqual) return line;
 
+    // The least-squares line from sums about the means: n·Sxx − Sx² and n·Sxy − Sx·Sy,
+    // the same in exact arithmetic, cancel to noise for values far from zero (1e9 + a
+    // signal).
     const double n = static_cast<double>(pairs.size());
-    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
-    const double intercept = (sy - slope * sx) / n;
+    const double meanX = sx / n;
+    const double meanY = sy / n;
+    double sxxCentred = 0.0, sxyCentred = 0.0;
+    for (const PredictionPair& p : pairs) {
+        const double dx = p.trueValue - meanX;
+        sxxCentred += dx * dx;
+        sxyCentred += dx * (p.predictedValue - meanY);
+    }
+    const double slope = sxyCentred / sxxCentred;
+    const double intercept = meanY - slope * meanX;
     if (!std::isfinite(slope) || !std::isfinite(intercept)) return line;
 
-    const double meanY = sy / n;
     double ssTot = 0.0, ssRes = 0.0;
     for (const PredictionPair& p : pairs) {
         const double fromMean = p.predictedValue - meanY;

@@ -25,7 +25,8 @@ struct PredictionLine {
     double r2 = std::numeric_limits<double>::quiet_NaN();
 };
 
-/// Two passes: the sums give slope and intercept, the second pass SStot and SSres. O(n).
+/// Three passes: the means, the sums about them for slope and intercept, then SStot and
+/// SSres. O(n).
 PredictionLine fitPredictionLine(const std::vector<PredictionPair>& pairs);
 
 /// One range for both axes of the scatter chart, so y = x runs corner to corner.

@@ -26,6 +26,27 @@ TEST(FitPredictionLine, FindsTheKnownLeastSquaresLineAndItsR2) {
     EXPECT_NEAR(line.r2, 27.0 / 28.0, kTol);
 }
 
+TEST(FitPredictionLine, TheKnownLineInOtherUnitsScalesWithThem) {
+    // The pairs above as a·v + o on both axes: slope 1.5 and R² 27/28 stay, the
+    // intercept becomes a/3 + o − 1.5·o.
+    const struct {
+        double scale;
+        double offset;
+    } units[] = {{1.0, 0.0}, {1e-6, 0.0}, {1e-12, 0.0}, {1.0, 1e9}};
+    const PredictionPair known[] = {{1, 2}, {2, 3}, {3, 5}};
+    for (const auto& u : units) {
+        SCOPED_TRACE(u.scale + u.offset);
+        std::vector<PredictionPair> pairs;
+        for (const PredictionPair& p : known)
+            pairs.push_back({p.trueValue * u.scale + u.offset, p.predictedValue * u.scale + u.offset});
+        const PredictionLine line = fitPredictionLine(pairs);
+        ASSERT_TRUE(line.defined);
+        EXPECT_NEAR(line.slope, 1.5, 1e-9);
+        EXPECT_NEAR(line.intercept, u.scale / 3.0 - 0.5 * u.offset, 1e-9 * u.scale + 1e-15 * u.offset);
+        EXPECT_NEAR(line.r2, 27.0 / 28.0, 1e-9);
+    }
+}
+
 TEST(FitPredictionLine, PerfectPredictionsGiveTheIdealLine) {
     const PredictionLine line = fitPredictionLine(pairsOnLine(1.0, 0.0, {-3.5, 0.0, 2.0, 7.25}));
     ASSERT_TRUE(line.defined);
