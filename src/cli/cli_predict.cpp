@@ -40,7 +40,7 @@ int runPredict(const PredictOptions& options, std::ostream& out, std::ostream& e
     const PredictResult predicted = predictRecipes(*opened.model, {options.recipesPath, options.outDir}, codec);
     report.print(predicted.log);
     // The predictions are made even when their file cannot be written.
-    if (options.json && !predicted.recipes.empty()) out << toJson(options, predicted, codec).dump(2) << std::endl;
+    if (!predicted.recipes.empty()) report.printJson(toJson(options, predicted, codec).dump(2));
     return report.finish(predicted);
 }
 

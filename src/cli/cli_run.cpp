@@ -147,8 +147,8 @@ int exitCode(Outcome outcome) {
 
 int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     if (options.bootstrapReplicates && *options.bootstrapReplicates < kMinBootstrapReplicates) {
-        err << "--bootstrap: not an integer of at least " << kMinBootstrapReplicates << ": "
-            << *options.bootstrapReplicates << std::endl;
+        printLine(err, "--bootstrap: not an integer of at least " + std::to_string(kMinBootstrapReplicates) + ": " +
+                           std::to_string(*options.bootstrapReplicates));
         return kExitUsage;
     }
     const TextCodec& codec = qtTextCodec();
@@ -167,7 +167,7 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     if (!loaded.ok()) return finish(loaded);
     const NamedColumns excluded = featureColumnsNamed(model, options.excludedNames, codec);
     if (!excluded.unknown.empty()) {
-        err << "--exclude: 没有名为“" << excluded.unknown << "”的特征列" << std::endl;
+        report.error("--exclude: 没有名为“" + excluded.unknown + "”的特征列");
         return kExitUsage;
     }
     StepProgress progress;
@@ -214,12 +214,12 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
             json["coef_ci"] = intervalsJson(bootstrap->intervals);
             json["bootstrap_replicates"] = bootstrap->intervals.replicates;
         }
-        out << json.dump(2) << std::endl;
+        report.printJson(json.dump(2));
     }
     // A failed export outweighs the intervals; its reason comes last.
     if (bootstrap && !bootstrap->ok()) {
         if (exported.ok()) return finish(*bootstrap);
-        err << bootstrap->reason << std::endl;
+        report.error(bootstrap->reason);
     }
     return finish(exported);
 }

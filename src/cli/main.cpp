@@ -2,6 +2,7 @@
 #include <charconv>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -9,6 +10,7 @@
 
 #include "app/qt_setup.h"
 #include "cli/cli_predict.h"
+#include "cli/cli_report.h"
 #include "cli/cli_run.h"
 #include "engine/commands/start_column.h"
 #include "engine/platform/large_pages.h"
@@ -64,7 +66,11 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const int code = app.exit(e);
+        // The messages quote the arguments as given.
+        std::ostringstream out, err;
+        const int code = app.exit(e, out, err);
+        printLines(std::cout, out.str());
+        printLines(std::cerr, err.str());
         return code == 0 ? kExitOk : kExitUsage;
     }
     if (predictCommand->parsed()) {
@@ -79,7 +85,7 @@ int main(int argc, char** argv) {
     // text is more likely a slip, so it is refused.
     const auto start = matfit::parseStartColumn(startColumn);
     if (!start) {
-        std::cerr << "--start-col: not an integer: " << startColumn << "\n";
+        printLine(std::cerr, "--start-col: not an integer: " + startColumn);
         return kExitUsage;
     }
     options.startColumn = *start;
@@ -89,7 +95,7 @@ int main(int argc, char** argv) {
         const char* end = replicates->data() + replicates->size();
         const auto parsed = std::from_chars(replicates->data(), end, count);
         if (parsed.ec != std::errc() || parsed.ptr != end) {
-            std::cerr << "--bootstrap: not an integer: " << *replicates << "\n";
+            printLine(std::cerr, "--bootstrap: not an integer: " + *replicates);
             return kExitUsage;
         }
         options.bootstrapReplicates = count;

@@ -1,6 +1,8 @@
 #include "engine/diagnostics.h"
 
 #include <iostream>
+
+#include "engine/control_escape.h"
 #include <mutex>
 
 namespace matfit {
@@ -35,7 +37,8 @@ void writeDiagLine(const DiagSink& sink, DiagChannel channel, const std::string&
         return;
     }
     std::ostream& stream = channel == DiagChannel::Output ? std::cout : std::cerr;
-    stream << line << std::endl;
+    // Column names and paths in the line reach a terminal as text, never as commands.
+    stream << escapeControls(line, ControlEscape::Line) << std::endl;
 }
 
 DiagLine::DiagLine(DiagChannel channel) : channel_(channel) { text_.imbue(std::locale::classic()); }

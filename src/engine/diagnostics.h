@@ -2,8 +2,8 @@
 // Developer diagnostics of the engine: one line per event. Information and debug
 // lines ("[提示]", "[调试]") go to the output channel, errors and warnings
 // ("[错误]", "[警告]") to the error channel. Everything passes through one
-// process-wide sink that writes to std::cout / std::cerr (flushed per line) until a
-// front end or a test installs another one.
+// process-wide sink that writes to std::cout / std::cerr (flushed per line, control
+// characters escaped) until a front end or a test installs another one.
 #include <functional>
 #include <locale>
 #include <sstream>
@@ -28,7 +28,8 @@ DiagSink setDiagSink(DiagSink sink);
 /// A copy of the installed sink.
 DiagSink currentDiagSink();
 
-/// Hands one finished line to `sink`, or to std::cout / std::cerr when it has no writer.
+/// Hands one finished line to `sink`, or to std::cout / std::cerr when it has no writer
+/// (control characters escaped, as by escapeControls).
 void writeDiagLine(const DiagSink& sink, DiagChannel channel, const std::string& line);
 
 /// Installs a sink for the lifetime of this object (tests, front ends).

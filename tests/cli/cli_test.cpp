@@ -1,5 +1,6 @@
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -231,6 +232,51 @@ TEST(MatfitCli, NamesThatAreNotValidGbkShowReplacementCharacters) {
     const CliRun result = run(options);
     ASSERT_EQ(result.code, kExitOk) << result.err;
     EXPECT_EQ(nlohmann::json::parse(result.out)["property"], "密度\uFFFD");
+}
+
+TEST(MatfitCli, ControlCharactersInNamesAndPathsArePrintedEscaped) {
+    test::ScratchFolder dir;
+    // A feature name that would retitle the terminal, a property name that would clear
+    // it, in a folder whose name holds a C1 control (CSI, U+009B) and DEL.
+    const std::string feature = "\x1b]0;owned\x07SiO2";
+    const std::string property = "y\x1b[2J";
+    const std::string folder = dir.file("out\xc2\x9b" "2J\x7f");
+    std::filesystem::create_directory(folder);
+    const std::string data = folder + "/data.csv";
+    {
+        std::ofstream file(data, std::ios::binary);
+        file << feature << ",b," << property << "\n1,2,3\n2,1,5\n3,5,6\n4,3,9\n5,4,10\n6,6,12\n";
+    }
+    const auto hasNoControls = [](const std::string& text) {
+        return text.find_first_of("\x1b\x07\x7f") == std::string::npos && text.find("\xc2\x9b") == std::string::npos;
+    };
+
+    CliOptions options;
+    options.dataPath = data;
+    const CliRun shown = run(options);
+    ASSERT_EQ(shown.code, kExitOk) << shown.err;
+    EXPECT_TRUE(hasNoControls(shown.out)) << shown.out;
+    EXPECT_TRUE(hasNoControls(shown.err)) << shown.err;
+    const std::string escapedFolder = dir.file("out\\u009b2J\\x7f");
+    EXPECT_EQ(lines(shown.out)[lines(shown.out).size() - 3], "模型已保存:" + escapedFolder + "/data.csv_模型.csv");
+    EXPECT_NE(shown.err.find("y\\x1b[2J"), std::string::npos) << shown.err;
+
+    options.excludedNames = {feature + "x"};
+    const CliRun refused = run(options);
+    EXPECT_EQ(refused.code, kExitUsage);
+    EXPECT_EQ(lines(refused.err).back(), "--exclude: 没有名为“\\x1b]0;owned\\x07SiO2x”的特征列");
+
+    // JSON escapes them its own way: the names and paths read back as they are.
+    options.excludedNames.clear();
+    options.json = true;
+    options.quiet = true;
+    const CliRun json = run(options);
+    ASSERT_EQ(json.code, kExitOk) << json.err;
+    EXPECT_TRUE(hasNoControls(json.out)) << json.out;
+    const auto parsed = nlohmann::json::parse(json.out);
+    EXPECT_EQ(parsed["features"][0], feature);
+    EXPECT_EQ(parsed["property"], property);
+    EXPECT_EQ(parsed["model_file"], data + "_模型.csv");
 }
 
 TEST(MatfitCli, FailuresHaveTheirOwnExitCodesAndAlwaysSayWhy) {
