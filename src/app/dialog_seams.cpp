@@ -95,10 +95,13 @@ void runCommand(QWidget* parent, const std::function<void()>& command) {
 std::unique_ptr<QMessageBox> makeQtBox(QWidget* parent, BoxKind kind, const QString& text) {
     // The boxes carry the window's own caption rather than the executable's name.
     const bool error = kind == BoxKind::Error;
-    return std::make_unique<QMessageBox>(
+    auto box = std::make_unique<QMessageBox>(
         error ? QMessageBox::Critical : QMessageBox::Information,
         error ? QStringLiteral("材料数据模型拟合工具 - 错误") : QStringLiteral("材料数据模型拟合工具"), text,
         QMessageBox::Ok, parent);
+    // The texts carry paths and column names, which are never markup.
+    box->setTextFormat(Qt::PlainText);
+    return box;
 }
 
 QString qtFileFilter(const QString& filter) {

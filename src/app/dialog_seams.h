@@ -42,7 +42,8 @@ void showError(QWidget* parent, const QString& text);
 
 enum class BoxKind { Message, Error };
 /// The Qt box that showMessage (information) or showError shows when no replacement
-/// is installed, built but not yet shown: Chinese caption, icon, an OK button.
+/// is installed, built but not yet shown: Chinese caption, icon, an OK button, the text
+/// shown as plain text.
 std::unique_ptr<QMessageBox> makeQtBox(QWidget* parent, BoxKind kind, const QString& text);
 
 /// Runs a command handler. Qt cannot carry an exception through its event loop, so an

@@ -43,6 +43,7 @@ ModelPage::ModelPage(QWidget* parent)
       btnCopyTable(new QPushButton(QStringLiteral("复制表格"), this)),
       btnPredict(new QPushButton(QStringLiteral("预测新配方…"), this)),
       btnPredictWithFile(new QPushButton(QStringLiteral("用模型文件预测…"), this)) {
+    figures->setTextFormat(Qt::PlainText);  // column names from the data file are never markup
     figures->setWordWrap(true);
     figures->setTextInteractionFlags(Qt::TextSelectableByMouse);
     coefTable->setHorizontalHeaderLabels({QStringLiteral("特征"), QStringLiteral("系数"), QStringLiteral("最小值"),

@@ -2,12 +2,18 @@
 // open dialog (command line, drag and drop), the grid and log following new content,
 // and the smallest size.
 #include <QApplication>
+#include <QDir>
+#include <QHelpEvent>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QUrl>
 
 #include "app/dialog_seams.h"
+#include "app/model_page.h"
 #include "app/path_label.h"
 #include "window_fixture.h"
 
@@ -126,6 +132,41 @@ TEST_F(WindowUse, AFileFromOutsideTheDialogLoadsLikeAChosenOne) {
     QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &refused);
     EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(WindowUse, PathsAndNamesThatLookLikeMarkupShowAsTheyAre) {
+    TfrmMain& w = *form;
+    w.show();
+    const QString folder = QStringLiteral("<font color=red size=7>big");  // no "</font>": a "/" would start a folder
+    ASSERT_TRUE(QDir(inScratch(QString())).mkdir(folder));
+    const QString path = writeCsv(folder + QStringLiteral("/glass.csv"), kGlassCsv);
+    loadFile(path);
+    ASSERT_TRUE(w.dataLoaded);
+    EXPECT_EQ(w.lFileName->text(), path);
+    EXPECT_EQ(w.lFileName->textFormat(), Qt::PlainText);
+
+    // Qt takes a tooltip that starts like markup for rich text: what it shows must
+    // still read as the path, tags and all.
+    // The offscreen platform cannot raise the tooltip's window and warns so; any other
+    // message still fails the test.
+    static QtMessageHandler others = nullptr;
+    others = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (!message.contains(QStringLiteral("does not support raise()"))) others(type, context, message);
+    });
+    QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), w.lFileName->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(w.lFileName, &hover);
+    qInstallMessageHandler(others);
+    ASSERT_TRUE(QToolTip::isVisible());
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    EXPECT_EQ(shown.toPlainText(), path);
+    QToolTip::hideText();
+
+    // The other places that show paths and column names.
+    fitFrom(QStringLiteral("1"));
+    ASSERT_TRUE(w.fitted);
+    EXPECT_EQ(w.tsModel->figures->textFormat(), Qt::PlainText);
+    EXPECT_EQ(makeQtBox(nullptr, BoxKind::Error, QStringLiteral("图片保存失败:") + path)->textFormat(), Qt::PlainText);
 }
 
 TEST_F(WindowUse, ANewLoadShowsTheGridFromItsTopAndTheLogFollowsNewLines) {

@@ -31,7 +31,11 @@ QString askImagePath(QWidget* parent, const QString& suggested) {
     return path;
 }
 
-void warn(QWidget* parent, const QString& text) { QMessageBox::warning(parent, QStringLiteral("保存图片"), text); }
+void warn(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("保存图片"), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);  // the text names a path, which is never markup
+    box.exec();
+}
 
 ImageMenuSeams& defaultSeams() {
     static ImageMenuSeams seams;
