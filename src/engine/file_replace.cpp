@@ -1,12 +1,16 @@
 #include "engine/file_replace.h"
 
 #include <filesystem>
+#include <optional>
 #include <random>
 
+#include "engine/platform/file_attributes.h"
 #include "engine/platform/rename_over.h"
 
 namespace matfit {
 namespace {
+
+namespace fs = std::filesystem;
 
 TemporaryFileOpener& temporaryFileOpener() {
     static TemporaryFileOpener opener;
@@ -19,10 +23,24 @@ std::FILE* openTemporary(const std::string& temporaryPath) {
     return opener ? opener(temporaryPath) : std::fopen(temporaryPath.c_str(), "wbx");
 }
 
+/// The file that writing to `path` would write: a symbolic link is followed, link by
+/// link, to the file it names, which need not exist yet. Empty for a loop of links.
+std::optional<std::string> writtenFile(const std::string& path) {
+    constexpr int kMaxLinks = 40;  // as many as Linux follows when opening a path
+    fs::path target(path);
+    std::error_code error;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        if (!fs::is_symlink(fs::symlink_status(target, error))) return target.string();
+        const fs::path next = fs::read_symlink(target, error);
+        if (error) return std::nullopt;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return std::nullopt;
+}
+
 /// A read-only or non-regular existing target is refused, as opening it for writing
 /// would be, whatever the rights of the process (a rename could replace it anyway).
 bool targetAcceptsWrites(const std::string& path) {
-    namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status status = fs::status(fs::path(path), error);
     if (error || !fs::exists(status)) return true;
@@ -46,14 +64,20 @@ TemporaryFileOpener setTemporaryFileOpener(TemporaryFileOpener opener) {
 }
 
 ReplaceResult replaceFile(const std::string& path, std::string_view bytes) {
-    if (!targetAcceptsWrites(path)) return ReplaceResult::CannotOpen;
-    const std::string temporaryPath = temporaryPathFor(path);
+    // Through a symbolic link the file it names is replaced and the link kept, as
+    // writing to the link would; the temporary goes beside that file, so the rename
+    // stays on one file system.
+    const std::optional<std::string> target = writtenFile(path);
+    if (!target || !targetAcceptsWrites(*target)) return ReplaceResult::CannotOpen;
+    const std::string temporaryPath = temporaryPathFor(*target);
     std::FILE* file = openTemporary(temporaryPath);
     if (!file) return ReplaceResult::CannotOpen;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    // Rights first, before any of the text is in the file.
+    const bool adopted = adoptFileAttributes(*target, file);
+    const bool written = adopted && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
     const bool closed = std::fclose(file) == 0;
-    if (written && flushed && closed && renameOver(temporaryPath, path)) return ReplaceResult::Written;
+    if (written && flushed && closed && renameOver(temporaryPath, *target)) return ReplaceResult::Written;
     std::remove(temporaryPath.c_str());
     return ReplaceResult::WriteFailed;
 }

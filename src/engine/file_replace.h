@@ -1,6 +1,7 @@
 #pragma once
 // Writing a whole file so that a failure never costs the previous one: the text goes to
 // a new file in the same folder, which replaces the target only once it is complete.
+// The new file keeps the old one's access rights, and a symbolic link is written through.
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -10,11 +11,14 @@ namespace matfit {
 
 enum class ReplaceResult {
     Written,
-    CannotOpen,   ///< the target is read-only or a folder, or no file can be created beside it
+    CannotOpen,   ///< the target is read-only or a folder, a loop of links, or no file can be created beside it
     WriteFailed,  ///< writing, closing or renaming failed; the target is unchanged
 };
 
-/// Replaces the file at `path` (OS file-name encoding) with `bytes`.
+/// Replaces the file at `path` (OS file-name encoding) with `bytes`. A replaced file
+/// keeps its permission bits (and owner and group where the process may set them); a
+/// new one gets the usual rights of a new file. A symbolic link stays and the file it
+/// names is replaced (or created).
 ReplaceResult replaceFile(const std::string& path, std::string_view bytes);
 
 /// Opens the temporary file for writing; tests swap in one that fails (e.g. /dev/full).

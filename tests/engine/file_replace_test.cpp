@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "engine/file_replace.h"
 #include "support/scratch_folder.h"
 
@@ -51,6 +56,65 @@ TEST(ReplaceFile, AFullDeviceLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(test::readFile(path), "old");
     EXPECT_EQ(filesIn(dir), 1u);
 }
+
+#ifndef _WIN32
+
+TEST(ReplaceFile, AReplacedFileKeepsItsPermissionBitsAndOwner) {
+    test::ScratchFolder dir;
+    for (const mode_t mode : {0600, 0640, 0604, 0755}) {
+        SCOPED_TRACE(mode);
+        const std::string path = dir.write("out.csv", "old");
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        // Only root may give a file away; the replacement then goes to the same owner.
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+        }
+        EXPECT_EQ(replaceFile(path, "new"), ReplaceResult::Written);
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, mode);
+        if (root) {
+            EXPECT_EQ(after.st_uid, 4321u);
+            EXPECT_EQ(after.st_gid, 4322u);
+        }
+        EXPECT_EQ(test::readFile(path), "new");
+        EXPECT_EQ(filesIn(dir), 1u);
+    }
+}
+
+TEST(ReplaceFile, WritesThroughSymbolicLinksToTheFileTheyName) {
+    test::ScratchFolder dir;
+    fs::create_directory(dir.file("data"));
+    const std::string real = dir.write("data/model.csv", "old");
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    fs::create_symlink("data/model.csv", dir.file("relative.csv"));
+    fs::create_symlink(dir.file("relative.csv"), dir.file("chain.csv"));
+    fs::create_symlink("data/new.csv", dir.file("dangling.csv"));
+    fs::create_symlink("loop.csv", dir.file("loop.csv"));
+
+    EXPECT_EQ(replaceFile(dir.file("relative.csv"), "first"), ReplaceResult::Written);
+    EXPECT_EQ(replaceFile(dir.file("chain.csv"), "second"), ReplaceResult::Written);
+    EXPECT_EQ(test::readFile(real), "second");
+    struct stat after {};
+    ASSERT_EQ(::stat(real.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 0777, 0600u);
+    EXPECT_EQ(replaceFile(dir.file("dangling.csv"), "created"), ReplaceResult::Written);
+    EXPECT_EQ(test::readFile(dir.file("data/new.csv")), "created");
+    EXPECT_EQ(replaceFile(dir.file("loop.csv"), "never"), ReplaceResult::CannotOpen);
+    for (const char* link : {"relative.csv", "chain.csv", "dangling.csv", "loop.csv"}) {
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.file(link)))) << link;
+    }
+
+    // The read-only check and the write meet the same file.
+    ASSERT_EQ(::chmod(real.c_str(), 0400), 0);
+    EXPECT_EQ(replaceFile(dir.file("relative.csv"), "refused"), ReplaceResult::CannotOpen);
+    EXPECT_EQ(test::readFile(real), "second");
+    EXPECT_EQ(filesIn(dir), 5u);  // the four links and the folder
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("data")), fs::directory_iterator()), 2);
+}
+
+#endif
 
 }  // namespace
 }  // namespace matfit
