@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/platform/file_attributes.h"
+#include "engine/platform/interrupt_cleanup.h"
 #include "engine/platform/rename_over.h"
 
 namespace matfit {
@@ -70,6 +71,7 @@ ReplaceResult replaceFile(const std::string& path, std::string_view bytes) {
     const std::optional<std::string> target = writtenFile(path);
     if (!target || !targetAcceptsWrites(*target)) return ReplaceResult::CannotOpen;
     const std::string temporaryPath = temporaryPathFor(*target);
+    const RemoveOnInterrupt cleanup(temporaryPath);
     std::FILE* file = openTemporary(temporaryPath);
     if (!file) return ReplaceResult::CannotOpen;
     // Rights first, before any of the text is in the file.

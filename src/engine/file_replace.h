@@ -1,7 +1,8 @@
 #pragma once
 // Writing a whole file so that a failure never costs the previous one: the text goes to
 // a new file in the same folder, which replaces the target only once it is complete.
-// The new file keeps the old one's access rights, and a symbolic link is written through.
+// The new file keeps the old one's access rights, a symbolic link is written through,
+// and Ctrl+C or a kill while writing leaves no temporary file behind.
 #include <cstdio>
 #include <functional>
 #include <string>

@@ -1,13 +1,16 @@
+#include <csignal>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include "engine/file_replace.h"
+#include "engine/output_text.h"
 #include "support/scratch_folder.h"
 
 namespace matfit {
@@ -112,6 +115,45 @@ TEST(ReplaceFile, WritesThroughSymbolicLinksToTheFileTheyName) {
     EXPECT_EQ(test::readFile(real), "second");
     EXPECT_EQ(filesIn(dir), 5u);  // the four links and the folder
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("data")), fs::directory_iterator()), 2);
+}
+
+TEST(ReplaceFile, AnInterruptOrKillWhileWritingLeavesNoTemporaryFile) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        test::ScratchFolder dir;
+        const std::string path = dir.write("out.csv", "old");
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            // The program's own disposition, whatever the test runner's.
+            std::signal(SIGINT, SIG_DFL);
+            std::signal(SIGTERM, SIG_DFL);
+            // The temporary file is made as usual, but the text goes into a pipe that
+            // nobody empties, so the write is still going on when the signal comes.
+            setTemporaryFileOpener([&](const std::string& temporaryPath) {
+                if (std::FILE* file = std::fopen(temporaryPath.c_str(), "wbx")) std::fclose(file);
+                return ::fdopen(pipeEnds[1], "wb");
+            });
+            OutputText text;
+            text << std::string(8 << 20, 'x');
+            text.writeTo(path);
+            ::_exit(0);  // not reached: the pipe never empties
+        }
+        ::close(pipeEnds[1]);
+        char first = 0;
+        const bool writing = ::read(pipeEnds[0], &first, 1) == 1;  // the child is in the write
+        EXPECT_TRUE(writing);
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(pipeEnds[0]);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        EXPECT_EQ(test::readFile(path), "old");
+        EXPECT_EQ(filesIn(dir), 1u) << "a temporary file is left";
+    }
 }
 
 #endif
