@@ -9,6 +9,7 @@
 #include "engine/linear_prediction.h"
 #include "engine/ridge_equations.h"
 #include "engine/parallel.h"
+#include "engine/platform/available_memory.h"
 
 namespace matfit {
 namespace {
@@ -106,6 +107,19 @@ FoldFits foldErrors(const Matrix& x, const std::vector<double>& y, FoldBlock tes
     return fits;
 }
 
+/// Folds of `rows` × `features` the search runs at once: one below the LAPACK forms, else
+/// as many as there are cores while their systems and test rows fit in the memory left
+/// (half of it, at most kFoldMemoryBudget).
+std::size_t foldsAtOnce(std::size_t rows, std::size_t features) {
+    constexpr std::size_t kFoldMemoryBudget = std::size_t{1} << 30;
+    if (features + 1 < kLapackMinimumCoefficients) return 1;
+    const std::size_t foldBytes =
+        ridgeEquationsBytes(rows, features) + rows / 2 * features * sizeof(double);  // test rows, generously
+    std::size_t budget = kFoldMemoryBudget;
+    if (const std::optional<std::size_t> available = availableMemory()) budget = std::min(budget, *available / 2);
+    return std::clamp<std::size_t>(budget / std::max<std::size_t>(foldBytes, 1), 1, workerCount());
+}
+
 /// Sample standard deviation of the fold errors over √count; empty below two errors.
 std::optional<double> standardError(const std::vector<std::optional<double>>& folds) {
     double sum = 0.0;
@@ -198,12 +212,25 @@ LambdaSearch searchLambda(const Matrix& x, const std::vector<double>& y, int k, 
     const bool uniformRows = p > 0 && std::all_of(x.begin(), x.end(), [p](const auto& row) { return row.size() == p; });
     const std::vector<Scaling> scalings =
         uniformRows && !tests.empty() ? featureScalings(trainingRows, p) : std::vector<Scaling>{};
-    std::vector<FoldFits> fitsByFold;
-    for (std::size_t t = 0; t < tests.size(); ++t) {
-        fitsByFold.push_back(foldErrors(x, y, tests[t], candidates, scalings.empty() ? nullptr : &scalings[t]));
-        if (progress && !progress(static_cast<int>(t + 1), static_cast<int>(tests.size()))) {
-            search.cancelled = true;
-            return search;
+    // Folds of wide data run side by side, each solving on one core (a reduction to
+    // tridiagonal form is mostly memory-bound and gains little from more threads); those
+    // of narrow data spread their own sums over the cores.
+    const std::size_t atOnce = foldsAtOnce(x.size(), p);
+    std::vector<FoldFits> fitsByFold(tests.size());
+    for (std::size_t first = 0; first < tests.size(); first += atOnce) {
+        const std::size_t count = std::min(atOnce, tests.size() - first);
+        parallelFor(
+            count, std::numeric_limits<std::size_t>::max(),
+            [&](std::size_t i) {
+                const std::size_t t = first + i;
+                fitsByFold[t] = foldErrors(x, y, tests[t], candidates, scalings.empty() ? nullptr : &scalings[t]);
+            },
+            count);
+        for (std::size_t t = first; t < first + count; ++t) {
+            if (progress && !progress(static_cast<int>(t + 1), static_cast<int>(tests.size()))) {
+                search.cancelled = true;
+                return search;
+            }
         }
     }
 

@@ -3,6 +3,7 @@
 #include <cblas.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "engine/parallel.h"
 #include "engine/shifted_solve.h"
@@ -133,8 +134,22 @@ RidgeEquations ridgeEquations(const RowSelection& rows, const std::vector<double
                               const Scaling& labels) {
     const std::size_t q = features.mean.size() + 1;
     if (q < kLapackMinimumCoefficients) return normalEquations(rows, y, features, labels);
+    // The fit spreads its independent pieces (folds, bootstrap replicates) over the cores
+    // itself; OpenBLAS's own threads would compete with them, and they busy-wait for work
+    // when other programs keep the cores busy. BLAS and LAPACK run on the calling thread.
+    static std::once_flag blasOnCallingThread;
+    std::call_once(blasOnCallingThread, [] { openblas_set_num_threads(1); });
     if (q > rows.size()) return kernelEquations(rows, y, features, labels);
     return gramEquations(rows, y, features, labels);
+}
+
+std::size_t ridgeEquationsBytes(std::size_t rows, std::size_t features) {
+    constexpr std::size_t kSolutions = 64;  // λ solved at once, with room to spare
+    const std::size_t q = features + 1;
+    const std::size_t value = sizeof(double);
+    if (q < kLapackMinimumCoefficients) return std::min(q * q * value * (1 + kMatricesPerSolve * workerCount()), kSolveMemoryBudget);
+    if (q <= rows) return (features * features + (kGramBlockRows + kSolutions) * features) * value;
+    return (rows * (features + rows) + kSolutions * (features + rows)) * value;
 }
 
 std::vector<std::vector<double>> solveStandardizedRidge(RidgeEquations equations, const std::vector<double>& lambdas) {

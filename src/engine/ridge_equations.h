@@ -52,6 +52,10 @@ RidgeEquations ridgeEquations(const RowSelection& rows, const std::vector<double
 /// Coefficients (features + 1) from which the BLAS/LAPACK forms are used.
 inline constexpr std::size_t kLapackMinimumCoefficients = 129;
 
+/// Roughly the memory the form ridgeEquations builds for `rows` × `features` holds while
+/// its λ are solved.
+std::size_t ridgeEquationsBytes(std::size_t rows, std::size_t features);
+
 /// [β₀, β] for every λ; an entry is empty where that system is singular (not positive
 /// definite for the LAPACK forms). The solves of the normal equations run in parallel
 /// within a fixed memory budget. The equations are consumed: LAPACK factorises the

@@ -33,20 +33,15 @@ FitResult stoppedFit(Workspace& workspace, FitResult stopped, std::int32_t previ
     return stopped;
 }
 
-/// Roughly the memory a fit of `rows` × `features` needs at its peak: the extracted
-/// columns, one fold's standardised test rows, the system of the λ search (its largest
-/// form), and the per-sample results.
+/// Roughly the memory a fit of `rows` × `features` needs at least: the extracted columns,
+/// one fold's standardised test rows and system (the λ search runs more folds at once
+/// only where memory allows), and the per-sample results.
 std::size_t fitMemoryNeeded(std::size_t rows, std::size_t features) {
     constexpr std::size_t kRowOverhead = 48;  // a row's vector and its heap block
     constexpr std::size_t kPerSampleResults = 8;  // predictions, residuals, held-out values, pairs
-    const std::size_t q = features + 1;
     const std::size_t value = sizeof(double);
-    std::size_t system = 0;
-    if (q < kLapackMinimumCoefficients) system = 8 * q * q * value;  // a few solves at once
-    else if (q <= rows) system = 2 * features * features * value;
-    else system = rows * (features + rows) * value;
-    return rows * (features * value + kRowOverhead) + rows / kFitFolds * features * value + system +
-           rows * kPerSampleResults * value;
+    return rows * (features * value + kRowOverhead) + rows / kFitFolds * features * value +
+           ridgeEquationsBytes(rows, features) + rows * kPerSampleResults * value;
 }
 
 FitResult fitSteps(Workspace& workspace, std::int32_t startColumn, const std::vector<std::int32_t>& excludedColumns,
