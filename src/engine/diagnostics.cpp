@@ -4,6 +4,7 @@
 
 #include "engine/control_escape.h"
 #include <mutex>
+#include <new>
 
 namespace matfit {
 namespace {
@@ -56,7 +57,12 @@ DiagLine& DiagLine::operator<<(FileText text) {
 
 DiagLine::~DiagLine() {
     std::lock_guard lock(sinkMutex());
-    writeDiagLine(currentSink(), channel_, text_.str());
+    // A line that cannot be written for want of memory is dropped: a diagnostic must
+    // never end the program.
+    try {
+        writeDiagLine(currentSink(), channel_, text_.str());
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 }  // namespace matfit
