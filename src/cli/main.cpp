@@ -1,5 +1,6 @@
 // matfit-cli: fits a ridge model to a data file and exports it, without a window.
 #include <charconv>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -13,12 +14,14 @@
 #include "cli/cli_report.h"
 #include "cli/cli_run.h"
 #include "engine/commands/start_column.h"
+#include "engine/platform/available_memory.h"
 #include "engine/platform/large_pages.h"
 #include "engine/platform/terminal.h"
 #include "matfit_version.h"
 
-int main(int argc, char** argv) {
-    matfit::useLargePagesForHeap();  // before any thread starts
+namespace {
+
+int runMain(int argc, char** argv) {
     using namespace matfit::cli;
     CLI::App app{"matfit-cli: ridge-regression model of a CSV data file (features first, property last), "
                  "with λ chosen by 5-fold cross-validation; writes DATA.csv_模型.csv and DATA.csv_拟合残差.csv."};
@@ -108,4 +111,20 @@ int main(int argc, char** argv) {
     matfit::usePrivateRuntimeDir();
     QApplication application(argc, argv);
     return runCli(options, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    matfit::useLargePagesForHeap();  // before any thread starts
+    const int code = runMain(argc, argv);
+    if (matfit::addressSpaceIsLimited()) {
+        // OpenBLAS starts its threads when it is loaded, and under a tight address-space
+        // limit they wait forever for their buffers, while its exit handler waits for
+        // them: leave without running exit handlers, once everything has been written.
+        std::cout.flush();
+        std::cerr.flush();
+        std::_Exit(code);
+    }
+    return code;
 }

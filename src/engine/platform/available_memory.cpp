@@ -66,4 +66,17 @@ std::optional<std::size_t> availableMemory() { return std::nullopt; }
 
 #endif
 
+#if defined(__linux__)
+
+bool addressSpaceIsLimited() {
+    rlimit limit{};
+    return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
+#else
+
+bool addressSpaceIsLimited() { return false; }
+
+#endif
+
 }  // namespace matfit

@@ -10,4 +10,7 @@ namespace matfit {
 /// Bytes the process may still allocate; empty where the system does not say.
 std::optional<std::size_t> availableMemory();
 
+/// True when the process runs under an address-space limit (ulimit -v).
+bool addressSpaceIsLimited();
+
 }  // namespace matfit

@@ -6,6 +6,7 @@
 
 #if defined(__linux__) && defined(__GLIBC__) && !defined(MATFIT_ADDRESS_SANITIZER)
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,6 +15,9 @@
 namespace matfit {
 
 void useLargePagesForHeap() {
+    // Under an address-space limit (ulimit -v) a heap that grows in large steps would
+    // fail long before the memory runs out: keep the allocator's own small steps.
+    if (rlimit limit{}; getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return;
     // Address space only: pages are backed as the program touches them.
     constexpr std::size_t kReserved = std::size_t{512} << 20;
     constexpr std::size_t kLargeBlock = 16 << 20;  // below the mmap threshold set next
