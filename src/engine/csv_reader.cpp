@@ -1,19 +1,24 @@
 // Reading the data file into the model object, and extracting the fit's columns.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "engine/data_set.h"
 #include "engine/deviation_floor.h"
 #include "engine/diagnostics.h"
 #include "engine/gbk_text.h"
 #include "engine/line_reader.h"
 #include "engine/number_parse.h"
 #include "engine/parallel.h"
+#include "engine/platform/available_memory.h"
+#include "engine/platform/regular_file.h"
 #include "engine/ridge_reg.h"
 #include "engine/text_lines.h"
 
@@ -40,13 +45,17 @@ std::string_view trimSpacesAndTabs(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-/// The leading numbers of a data line, up to the first field that is not a number.
-/// Fields are the non-empty pieces between commas, as forEachField gives them.
-void readRowValues(std::string_view line, std::vector<double>& values) {
+/// The leading numbers of a data line, up to the first field that is not a number, and
+/// at most `limit` + 1 of them: one past the limit tells that a row is too long. Fields
+/// are the non-empty pieces between commas, as forEachField gives them. True when it
+/// stopped at a field that is not a number (or past the limit), false when it read the
+/// line to its end.
+bool readRowValues(std::string_view line, std::size_t limit, std::vector<double>& values) {
     std::size_t pos = 0;
     while (pos < line.size()) {
+        if (values.size() > limit) return true;
         while (pos < line.size() && line[pos] == ',') ++pos;
-        if (pos == line.size()) return;
+        if (pos == line.size()) return false;
         // The usual field is a short decimal number running up to the next comma: read
         // it in place. Anything else is cut out as a field and read in full.
         const std::string_view rest = line.substr(pos);
@@ -58,17 +67,14 @@ void readRowValues(std::string_view line, std::vector<double>& values) {
         }
         const std::size_t end = std::min(line.find(',', pos), line.size());
         const auto field = parseLeadingNumber(line.substr(pos, end - pos));
-        if (!field) return;
+        if (!field) return true;
         values.push_back(field->value);
         pos = end;
     }
+    return values.size() > limit;
 }
 
-/// Calls `onLine` for every line of `lines`, without its line end (LF, or CR LF).
-template <class OnLine>
-void forEachLine(std::string_view lines, OnLine onLine) {
-    while (!lines.empty()) onLine(takeLine(lines));
-}
+constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
 
 /// Samples of a run of data lines, one after another in flat buffers that are reused
 /// from run to run: no allocation per row while parsing.
@@ -79,53 +85,62 @@ struct ParsedRows {
     std::size_t lineCount = 0;      ///< lines in the run, sample lines or not
     /// (sample, 0-based line in the run) where a run of consecutive sample lines starts.
     std::vector<std::pair<std::size_t, std::size_t>> lineRuns;
+    std::size_t widest = 0;         ///< most numbers in one sample, the property included
+    /// 0-based line in the run of the first row with too many numbers, where parsing
+    /// stopped; kNoLine when there is none.
+    std::size_t tooLong = kNoLine;
 
     std::size_t size() const { return ends.size(); }
     std::size_t begin(std::size_t row) const { return row == 0 ? 0 : ends[row - 1]; }
 };
 
-/// Samples of a run of data lines: rows with at least two leading numbers.
-void parseDataLines(std::string_view lines, ParsedRows& out) {
+/// Samples of a run of data lines: rows with at least two leading numbers, each of at
+/// most `limit` numbers; a longer row ends the run.
+void parseDataLines(std::string_view lines, std::size_t limit, ParsedRows& out) {
     out.values.clear();
     out.ends.clear();
     out.targets.clear();
     out.lineCount = 0;
     out.lineRuns.clear();
+    out.widest = 0;
+    out.tooLong = kNoLine;
     std::vector<double> values;
     bool runBroken = true;
-    forEachLine(lines, [&](std::string_view line) {
+    while (!lines.empty()) {
+        const std::string_view line = takeLine(lines);
         const std::size_t lineIndex = out.lineCount++;
         values.clear();
-        readRowValues(line, values);
+        readRowValues(line, limit, values);
+        if (values.size() > limit) {
+            out.tooLong = lineIndex;
+            return;
+        }
         if (values.size() < 2) {
             runBroken = true;
-            return;
+            continue;
         }
         if (runBroken) out.lineRuns.emplace_back(out.ends.size(), lineIndex);
         runBroken = false;
+        out.widest = std::max(out.widest, values.size());
         out.targets.push_back(values.back());
         out.values.insert(out.values.end(), values.begin(), values.end() - 1);
         out.ends.push_back(out.values.size());
-    });
+    }
 }
 
-/// rows = source, refilling the rows `rows` already has instead of allocating new ones.
-/// New storage is taken on the calling thread (see loadCsv); the copying is spread over
-/// the cores. If it fails half-way, `rows` is left empty rather than half old, half new.
-void copyRowsInPlace(const Matrix& source, Matrix& rows) {
+/// A copy of `source`. Storage is taken on the calling thread (see readDataSet); the
+/// copying is spread over the cores.
+Matrix copyOfRows(const Matrix& source) {
     constexpr std::size_t kRowsPerTask = 4096;
-    try {
-        rows.resize(source.size());
-        for (std::size_t i = 0; i < source.size(); ++i) rows[i].reserve(source[i].size());
-        parallelFor((source.size() + kRowsPerTask - 1) / kRowsPerTask, source.size() * source.front().size(),
-                    [&](std::size_t task) {
-                        const std::size_t last = std::min(source.size(), (task + 1) * kRowsPerTask);
-                        for (std::size_t i = task * kRowsPerTask; i < last; ++i) rows[i] = source[i];
-                    });
-    } catch (...) {
-        rows.clear();
-        throw;
-    }
+    Matrix rows(source.size());
+    if (source.empty()) return rows;
+    for (std::size_t i = 0; i < source.size(); ++i) rows[i].reserve(source[i].size());
+    parallelFor((source.size() + kRowsPerTask - 1) / kRowsPerTask, source.size() * source.front().size(),
+                [&](std::size_t task) {
+                    const std::size_t last = std::min(source.size(), (task + 1) * kRowsPerTask);
+                    for (std::size_t i = task * kRowsPerTask; i < last; ++i) rows[i] = source[i];
+                });
+    return rows;
 }
 
 /// Splits a run of whole lines into about `parts` pieces that end at line ends.
@@ -141,43 +156,45 @@ std::vector<std::string_view> splitAtLineEnds(std::string_view lines, std::size_
     return pieces;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-FileHandle openForReading(const std::string& path) { return FileHandle(std::fopen(path.c_str(), "rb")); }
-
-}  // namespace
-
-bool RidgeReg::parseHeader(const std::string& path, bool hasHeader) {
-    return readHeader(path, hasHeader) == LoadStatus::Loaded;
+/// How the diagnostics name a file that is not a regular one.
+const char* kindText(FileKind kind) {
+    switch (kind) {
+        case FileKind::Directory: return "文件夹";
+        case FileKind::CharacterDevice: return "字符设备";
+        case FileKind::BlockDevice: return "块设备";
+        case FileKind::Pipe: return "管道";
+        case FileKind::Socket: return "套接字";
+        case FileKind::Regular:
+        case FileKind::Unopenable:
+        case FileKind::Other: break;
+    }
+    return "特殊文件";
 }
 
-LoadStatus RidgeReg::readHeader(const std::string& path, bool hasHeader) {
-    feature_names.clear();
-    property_name.clear();
-
-    std::string firstLine;
-    bool terminated = false;
-    {
-        FileHandle file = openForReading(path);
-        if (!file) {
-            diagErr() << "[错误] 无法打开CSV文件解析表头：" << path;
-            return LoadStatus::Unreadable;
-        }
-        LineReader reader(file.get());
-        std::string_view lines;
-        if (!reader.nextLines(lines)) {
-            diagErr() << "[错误] CSV文件为空：" << path;
-            return LoadStatus::Empty;
-        }
-        const std::size_t lf = lines.find('\n');
-        terminated = lf != std::string_view::npos;
-        firstLine = lines.substr(0, lf);
-        if (terminated && !firstLine.empty() && firstLine.back() == '\r') firstLine.pop_back();
+/// Opens the data file, or says with one diagnostic line why it cannot be read.
+LoadStatus openDataFile(const std::string& path, OpenedFile& opened) {
+    opened = openRegularFile(path);
+    if (opened.kind == FileKind::Unopenable) {
+        diagErr() << "[错误] 无法打开CSV文件解析表头：" << path;
+        return LoadStatus::Unreadable;
     }
+    if (opened.kind != FileKind::Regular) {
+        diagErr() << "[错误] 不是普通文件（" << kindText(opened.kind) << "），无法作为CSV文件读取：" << path;
+        return LoadStatus::NotAFile;
+    }
+    return LoadStatus::Loaded;
+}
 
+/// A header line holds a NUL byte: no GBK text does (UTF-16 text has one in every
+/// other byte), and a name with one cannot be written out as text.
+LoadStatus refuseNul(const std::string& path) {
+    diagErr() << "[错误] CSV表头含有空字节（NUL），不是文本：" << path;
+    return LoadStatus::NotText;
+}
+
+/// The names from the first line (without its line end; `terminated` when it had one).
+LoadStatus parseHeaderLine(std::string_view firstLine, bool terminated, bool hasHeader,
+                           std::vector<std::string>& featureNames, std::string& propertyName) {
     if (hasHeader) {
         std::vector<std::string> pieces;
         forEachField(
@@ -190,23 +207,22 @@ LoadStatus RidgeReg::readHeader(const std::string& path, bool hasHeader) {
             diagErr() << "[错误] CSV表头列数不足（至少2列）：" << pieces.size();
             return LoadStatus::TooFewColumns;
         }
-        property_name = std::move(pieces.back());
+        propertyName = std::move(pieces.back());
         pieces.pop_back();
-        feature_names = std::move(pieces);
+        featureNames = std::move(pieces);
 
         diagOut() << "[提示] 解析CSV表头完成：";
         {
             DiagLine names(DiagChannel::Output);
             names << "  特征名：";
-            for (const auto& name : feature_names) names << FileText{name} << " ";
+            for (const auto& name : featureNames) names << FileText{name} << " ";
         }
-        diagOut() << "  性质名：" << FileText{property_name};
+        diagOut() << "  性质名：" << FileText{propertyName};
         return LoadStatus::Loaded;
     }
 
     // Without a header the first line is data; its fields (the line end counts as part
     // of the last one) only give the number of generated names.
-    if (terminated) firstLine += '\n';
     std::size_t fieldCount = 0;
     forEachField(
         firstLine, [](char c) { return c == ','; },
@@ -214,114 +230,191 @@ LoadStatus RidgeReg::readHeader(const std::string& path, bool hasHeader) {
             ++fieldCount;
             return true;
         });
+    if (terminated && (firstLine.empty() || firstLine.back() == ',')) ++fieldCount;  // the line end alone
     for (std::size_t i = 1; i < fieldCount; ++i) {
-        feature_names.push_back(std::string(gbk::kGeneratedFeatureName) + std::to_string(i));
+        featureNames.push_back(std::string(gbk::kGeneratedFeatureName) + std::to_string(i));
     }
-    property_name = gbk::kGeneratedPropertyName;
-    diagOut() << "[提示] CSV无表头，自动生成名称：特征数=" << feature_names.size() << "，性质名=" << FileText{property_name};
+    propertyName = gbk::kGeneratedPropertyName;
+    diagOut() << "[提示] CSV无表头，自动生成名称：特征数=" << featureNames.size() << "，性质名=" << FileText{propertyName};
     return LoadStatus::Loaded;
 }
 
-bool RidgeReg::loadCsv(const std::string& path, Matrix& featureRows, std::vector<double>& targetValues,
-                       bool hasHeader) {
-    return readDataFile(path, featureRows, targetValues, hasHeader) == LoadStatus::Loaded;
+/// The first line of a run of lines, without its line end.
+std::string_view firstLineOf(std::string_view lines, bool& terminated) {
+    const std::size_t lf = lines.find('\n');
+    terminated = lf != std::string_view::npos;
+    std::string_view line = lines.substr(0, lf);
+    if (terminated && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
 }
 
-LoadStatus RidgeReg::readDataFile(const std::string& path, Matrix& featureRows, std::vector<double>& targetValues,
-                                  bool hasHeader) {
-    // Rows of `featureRows` and X_data from an earlier load are refilled rather than freed
-    // and allocated again: a reload of a large data set then touches no new memory.
-    // A failed load keeps the names of the data set that stays loaded: with another
-    // file's names, an export would label the old coefficients wrongly.
-    std::vector<std::string> previousNames = feature_names;
-    std::string previousProperty = property_name;
-    const auto fail = [&](LoadStatus status) {
-        featureRows.clear();
-        targetValues.clear();
-        feature_names = std::move(previousNames);
-        property_name = std::move(previousProperty);
-        return status;
-    };
-    if (const LoadStatus header = readHeader(path, hasHeader); header != LoadStatus::Loaded) return fail(header);
-    std::size_t rowCount = 0;
-    std::size_t linesRead = 0;
-    SampleLines lineOfSample;
-    targetValues.clear();
+// A line still without its end after this many bytes is looked at before the rest is
+// read: a row far longer than its header is refused early, and the rest of a row
+// whose numbers have ended is skipped rather than held.
+constexpr std::size_t kLongLine = std::size_t{1} << 20;
+// How often reading reports its progress.
+constexpr std::uint64_t kProgressEvery = std::uint64_t{4} << 20;
 
-    {
-        FileHandle file = openForReading(path);
-        if (!file) {
-            diagErr() << "[错误] 无法打开CSV文件：" << path;
-            return fail(LoadStatus::Unreadable);
-        }
-        // Runs of lines are parsed in pieces on all cores; the pieces are appended in
-        // file order, so the result does not depend on the number of threads.
-        LineReader reader(file.get());
-        std::string_view lines;
-        bool headerPending = hasHeader;
-        std::vector<ParsedRows> parsed(workerCount());
-        while (reader.nextLines(lines)) {
-            if (headerPending) {
-                const std::size_t lf = lines.find('\n');
-                lines.remove_prefix(lf == std::string_view::npos ? lines.size() : lf + 1);
-                headerPending = false;
-                ++linesRead;
-            }
-            const std::vector<std::string_view> pieces = splitAtLineEnds(lines, parsed.size());
-            parallelFor(pieces.size(), lines.size(), [&](std::size_t i) { parseDataLines(pieces[i], parsed[i]); });
-            std::vector<std::size_t> firstRow(pieces.size());
-            for (std::size_t i = 0; i < pieces.size(); ++i) {
-                firstRow[i] = rowCount;
-                rowCount += parsed[i].size();
-                targetValues.insert(targetValues.end(), parsed[i].targets.begin(), parsed[i].targets.end());
-                for (const auto& [sample, line] : parsed[i].lineRuns) lineOfSample.add(firstRow[i] + sample, linesRead + line + 1);
-                linesRead += parsed[i].lineCount;
-            }
-            if (featureRows.size() < rowCount) featureRows.resize(rowCount);
-            // Storage for the rows is taken here, on the calling thread: its heap is the
-            // one the programs back with large pages, and a worker thread's would not be.
-            for (std::size_t i = 0; i < pieces.size(); ++i) {
-                for (std::size_t r = 0; r < parsed[i].size(); ++r) {
-                    featureRows[firstRow[i] + r].reserve(parsed[i].ends[r] - parsed[i].begin(r));
+/// Reads the rows of a data file after its first line into `out`.
+class RowReader {
+public:
+    RowReader(const std::string& path, const DataFileReading& how, std::uint64_t fileSize, DataSet& out)
+        : path_(path), how_(how), fileSize_(fileSize), out_(out), limit_(maxRowValues(out.headerColumns())),
+          parsed_(workerCount()) {}
+
+    /// Reads `lines` (whole lines, after the first `linesRead` of the file) and the rest
+    /// of `reader`.
+    LoadStatus read(LineReader& reader, std::string_view lines, std::size_t linesRead, std::size_t dataBytesBefore) {
+        linesRead_ = linesRead;
+        dataStart_ = dataBytesBefore;
+        for (;;) {
+            if (!lines.empty()) {
+                if (const LoadStatus status = readLines(lines); status != LoadStatus::Loaded) return status;
+                dataBytesSeen_ += lines.size();
+                if (bytesNeeded_ == 0 && !out_.targets.empty()) {
+                    if (const LoadStatus status = estimateMemory(); status != LoadStatus::Loaded) return status;
                 }
             }
-            parallelFor(pieces.size(), lines.size(), [&](std::size_t i) {
-                const ParsedRows& piece = parsed[i];
-                for (std::size_t r = 0; r < piece.size(); ++r) {
-                    featureRows[firstRow[i] + r].assign(piece.values.begin() + piece.begin(r),
-                                                        piece.values.begin() + piece.ends[r]);
-                }
-            });
+            if (!keepGoing(reader)) return LoadStatus::Cancelled;
+            const LineReader::Piece piece = reader.next(lines);
+            if (piece == LineReader::Piece::End) return LoadStatus::Loaded;
+            if (piece == LineReader::Piece::PartOfLine) {
+                if (const LoadStatus status = readLongLineStart(reader, lines); status != LoadStatus::Loaded) return status;
+                lines = {};
+            }
         }
     }
 
-    if (rowCount == 0) {
-        diagErr() << "[错误] CSV文件中无有效数据：" << path;
-        return fail(LoadStatus::NoData);
+private:
+    /// A run of whole lines, parsed in pieces on all cores; the pieces are appended in
+    /// file order, so the result does not depend on the number of threads.
+    LoadStatus readLines(std::string_view lines) {
+        const std::vector<std::string_view> pieces = splitAtLineEnds(lines, parsed_.size());
+        parallelFor(pieces.size(), lines.size(), [&](std::size_t i) { parseDataLines(pieces[i], limit_, parsed_[i]); });
+        std::size_t rowCount = out_.rows.size();
+        std::vector<std::size_t> firstRow(pieces.size());
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (parsed_[i].tooLong != kNoLine) return tooLong(linesRead_ + parsed_[i].tooLong + 1);
+            firstRow[i] = rowCount;
+            rowCount += parsed_[i].size();
+            out_.widestRow = std::max(out_.widestRow, parsed_[i].widest);
+            out_.targets.insert(out_.targets.end(), parsed_[i].targets.begin(), parsed_[i].targets.end());
+            for (const auto& [sample, line] : parsed_[i].lineRuns) out_.lines.add(firstRow[i] + sample, linesRead_ + line + 1);
+            linesRead_ += parsed_[i].lineCount;
+        }
+        // Storage for the rows is taken here, on the calling thread: its heap is the one
+        // the programs back with large pages, and a worker thread's would not be.
+        Matrix& rows = out_.rows;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            for (std::size_t r = 0; r < parsed_[i].size(); ++r) {
+                rows.emplace_back().reserve(parsed_[i].ends[r] - parsed_[i].begin(r));
+            }
+        }
+        parallelFor(pieces.size(), lines.size(), [&](std::size_t i) {
+            const ParsedRows& piece = parsed_[i];
+            for (std::size_t r = 0; r < piece.size(); ++r) {
+                rows[firstRow[i] + r].assign(piece.values.begin() + piece.begin(r), piece.values.begin() + piece.ends[r]);
+            }
+        });
+        return LoadStatus::Loaded;
     }
-    featureRows.resize(rowCount);
-    computeFeatureRanges(featureRows);
-    n_samples = static_cast<std::int32_t>(featureRows.size());
-    copyRowsInPlace(featureRows, X_data);
-    y_true = targetValues;
-    sample_lines = std::move(lineOfSample);
-    diagOut() << "[提示] 成功加载CSV数据：样本数=" << featureRows.size() << "，特征数=" << featureRows.front().size();
-    return LoadStatus::Loaded;
-}
 
-void RidgeReg::computeFeatureRanges(const Matrix& rows) {
+    /// The start of a line longer than kLongLine: refused when it already holds too many
+    /// numbers, taken as a row and skipped when its numbers have ended, else read on.
+    LoadStatus readLongLineStart(LineReader& reader, std::string_view start) {
+        // Only the fields a comma has ended are whole.
+        const std::size_t lastComma = start.rfind(',');
+        const std::string_view whole = lastComma == std::string_view::npos ? std::string_view() : start.substr(0, lastComma + 1);
+        std::vector<double> values;
+        const bool ended = readRowValues(whole, limit_, values);
+        if (values.size() > limit_) return tooLong(linesRead_ + 1);
+        if (!ended) return LoadStatus::Loaded;
+        if (values.size() >= 2) {
+            out_.lines.add(out_.rows.size(), linesRead_ + 1);
+            out_.widestRow = std::max(out_.widestRow, values.size());
+            out_.targets.push_back(values.back());
+            values.pop_back();
+            out_.rows.push_back(std::move(values));
+        }
+        reader.skipLine();
+        ++linesRead_;
+        return LoadStatus::Loaded;
+    }
+
+    LoadStatus tooLong(std::size_t line) const {
+        diagErr() << "[错误] CSV文件第" << line << "行的数值多于" << limit_ << "个（表头只有" << out_.headerColumns()
+                  << "列）：" << path_;
+        return LoadStatus::RowTooLong;
+    }
+
+    /// The memory of the whole data set, from the file's size and the rows read so far;
+    /// refused at once when the process cannot get it. Reserves the rows' outer storage.
+    LoadStatus estimateMemory() {
+        const std::size_t rows = out_.rows.size();
+        std::size_t values = 0;
+        for (const auto& row : out_.rows) values += row.size() + 1;
+        const std::uint64_t dataBytes = fileSize_ > dataStart_ ? fileSize_ - dataStart_ : dataBytesSeen_;
+        const auto estimatedRows = static_cast<std::size_t>(static_cast<double>(rows) *
+                                                            static_cast<double>(dataBytes) /
+                                                            static_cast<double>(std::max<std::uint64_t>(dataBytesSeen_, 1)));
+        const std::size_t valuesPerRow = (values + rows - 1) / rows;
+        bytesNeeded_ = std::max<std::size_t>(estimatedRows, 1) * loadedRowBytes(valuesPerRow);
+        if (how_.bytesNeeded) *how_.bytesNeeded = bytesNeeded_;
+        const std::optional<std::size_t> available = availableMemory();
+        if (available && bytesNeeded_ > *available) {
+            diagErr() << "[错误] 内存不足以加载CSV文件（约需" << bytesNeeded_ << "字节，可用" << *available
+                      << "字节）：" << path_;
+            return LoadStatus::OutOfMemory;
+        }
+        // A row needs at least four bytes ("1,2" and its line end).
+        const std::size_t expected = std::min<std::size_t>(estimatedRows + estimatedRows / 16, dataBytes / 4 + 1);
+        out_.rows.reserve(expected);
+        out_.targets.reserve(expected);
+        return LoadStatus::Loaded;
+    }
+
+    bool keepGoing(const LineReader& reader) {
+        if (!how_.progress || reader.bytesRead() < reported_ + kProgressEvery) return true;
+        reported_ = reader.bytesRead();
+        constexpr int kPerMille = 1000;
+        const std::uint64_t done = fileSize_ == 0 ? 0 : std::min<std::uint64_t>(reported_ * kPerMille / fileSize_, kPerMille);
+        return how_.progress(static_cast<int>(done), kPerMille);
+    }
+
+    const std::string& path_;
+    const DataFileReading& how_;
+    std::uint64_t fileSize_;
+    DataSet& out_;
+    std::size_t limit_;
+    std::vector<ParsedRows> parsed_;
+    std::size_t linesRead_ = 0;
+    std::uint64_t dataStart_ = 0;     ///< bytes of the file before the first data line
+    std::uint64_t dataBytesSeen_ = 0;
+    std::uint64_t reported_ = 0;      ///< bytes read at the last progress report
+    std::size_t bytesNeeded_ = 0;     ///< the estimate; 0 until made
+};
+
+/// Per-column minimum and maximum over the rows, one entry per value of the first row.
+struct FeatureRanges {
+    std::vector<double> min;
+    std::vector<double> max;
+};
+
+// Wide data list the diagnostics of this many columns, then one line for the rest.
+constexpr std::size_t kListedColumns = 40;
+
+FeatureRanges featureRanges(const Matrix& rows) {
     constexpr double kStartMin = 1e20;
     constexpr double kStartMax = -1e20;
 
-    feature_min.clear();
-    feature_max.clear();
+    FeatureRanges ranges;
     if (rows.empty() || rows.front().empty()) {
         diagErr() << "[错误] 特征矩阵为空，无法计算最小/最大值";
-        return;
+        return ranges;
     }
     const std::size_t columns = rows.front().size();
-    feature_min.assign(columns, kStartMin);
-    feature_max.assign(columns, kStartMax);
+    ranges.min.assign(columns, kStartMin);
+    ranges.max.assign(columns, kStartMax);
     // Row by row keeps the pass cache-friendly; threads take ranges of columns, each
     // column still seen in row order. A row shorter than the first simply contributes
     // nothing to the columns it lacks.
@@ -333,24 +426,156 @@ void RidgeReg::computeFeatureRanges(const Matrix& rows) {
             const std::size_t end = std::min(last, row.size());
             for (std::size_t j = first; j < end; ++j) {
                 const double v = row[j];
-                if (v < feature_min[j]) feature_min[j] = v;
-                if (v > feature_max[j]) feature_max[j] = v;
+                if (v < ranges.min[j]) ranges.min[j] = v;
+                if (v > ranges.max[j]) ranges.max[j] = v;
             }
         }
     });
+    return ranges;
+}
+
+/// The ranges' diagnostic lines: a warning per constant column, then the range of each
+/// column. Beyond kListedColumns lines of either kind, one line counts the rest.
+void reportFeatureRanges(const FeatureRanges& ranges, const std::vector<std::string>& names) {
+    if (ranges.min.empty()) return;
     static const std::string kNoName;
-    const auto nameOf = [this](std::size_t j) -> const std::string& {
-        return j < feature_names.size() ? feature_names[j] : kNoName;
-    };
+    const auto nameOf = [&names](std::size_t j) -> const std::string& { return j < names.size() ? names[j] : kNoName; };
+    const std::size_t columns = ranges.min.size();
+    std::size_t constant = 0;
     for (std::size_t j = 0; j < columns; ++j) {
-        if (std::fabs(feature_max[j] - feature_min[j]) < kDeviationFloor) {
-            diagErr() << "[警告] 特征[" << FileText{nameOf(j)} << "]所有值相同：" << feature_min[j];
+        if (std::fabs(ranges.max[j] - ranges.min[j]) >= kDeviationFloor) continue;
+        if (++constant <= kListedColumns) {
+            diagErr() << "[警告] 特征[" << FileText{nameOf(j)} << "]所有值相同：" << ranges.min[j];
         }
     }
+    if (constant > kListedColumns) diagErr() << "[警告] ……另有" << constant - kListedColumns << "个特征所有值相同（略）";
     diagOut() << "[提示] 特征最小/最大值计算完成：";
-    for (std::size_t j = 0; j < columns; ++j) {
-        diagOut() << "  " << FileText{nameOf(j)} << "：最小值=" << feature_min[j] << "，最大值=" << feature_max[j];
+    for (std::size_t j = 0; j < std::min(columns, kListedColumns); ++j) {
+        diagOut() << "  " << FileText{nameOf(j)} << "：最小值=" << ranges.min[j] << "，最大值=" << ranges.max[j];
     }
+    if (columns > kListedColumns) diagOut() << "  ……另有" << columns - kListedColumns << "个特征（略）";
+}
+
+}  // namespace
+
+std::size_t maxRowValues(std::size_t headerColumns) { return 2 * headerColumns + 16; }
+
+std::size_t loadedRowBytes(std::size_t values) {
+    // A heap block costs its size plus the allocator's 8 bytes, in steps of 16, at least 32.
+    const std::size_t payload = 8 * (values > 0 ? values - 1 : 0);
+    const std::size_t block = std::max<std::size_t>(32, (payload + 8 + 15) / 16 * 16);
+    return 2 * (sizeof(std::vector<double>) + block) + 2 * sizeof(double);
+}
+
+void readDataSet(const std::string& path, const DataFileReading& how, DataSet& out) {
+    OpenedFile opened;
+    out.status = openDataFile(path, opened);
+    if (out.status != LoadStatus::Loaded) return;
+    LineReader reader(opened.file.get());
+    reader.setLongLine(kLongLine);
+    std::string_view lines;
+    LineReader::Piece piece;
+    // A header is read whole, however long; a NUL refuses it at once.
+    while ((piece = reader.next(lines)) == LineReader::Piece::PartOfLine) {
+        if (how.hasHeader && lines.find('\0') != std::string_view::npos) {
+            out.status = refuseNul(path);
+            return;
+        }
+    }
+    if (piece == LineReader::Piece::End) {
+        diagErr() << "[错误] CSV文件为空：" << path;
+        out.status = LoadStatus::Empty;
+        return;
+    }
+    bool terminated = false;
+    const std::string_view firstLine = firstLineOf(lines, terminated);
+    if (how.hasHeader && firstLine.find('\0') != std::string_view::npos) {
+        out.status = refuseNul(path);
+        return;
+    }
+    out.status = parseHeaderLine(firstLine, terminated, how.hasHeader, out.featureNames, out.propertyName);
+    if (out.status != LoadStatus::Loaded) return;
+
+    std::size_t headerBytes = 0;
+    if (how.hasHeader) {
+        headerBytes = std::min(lines.find('\n'), lines.size() - 1) + 1;
+        lines.remove_prefix(headerBytes);
+    }
+    RowReader rows(path, how, opened.size, out);
+    out.status = rows.read(reader, lines, how.hasHeader ? 1 : 0, headerBytes);
+    if (out.status != LoadStatus::Loaded) return;
+    if (out.rows.empty()) {
+        diagErr() << "[错误] CSV文件中无有效数据：" << path;
+        out.status = LoadStatus::NoData;
+    }
+}
+
+bool RidgeReg::parseHeader(const std::string& path, bool hasHeader) {
+    return readHeader(path, hasHeader) == LoadStatus::Loaded;
+}
+
+LoadStatus RidgeReg::readHeader(const std::string& path, bool hasHeader) {
+    feature_names.clear();
+    property_name.clear();
+    OpenedFile opened;
+    if (const LoadStatus status = openDataFile(path, opened); status != LoadStatus::Loaded) return status;
+    LineReader reader(opened.file.get());
+    std::string_view lines;
+    if (!reader.nextLines(lines)) {
+        diagErr() << "[错误] CSV文件为空：" << path;
+        return LoadStatus::Empty;
+    }
+    bool terminated = false;
+    const std::string_view firstLine = firstLineOf(lines, terminated);
+    if (hasHeader && firstLine.find('\0') != std::string_view::npos) return refuseNul(path);
+    return parseHeaderLine(firstLine, terminated, hasHeader, feature_names, property_name);
+}
+
+bool RidgeReg::loadCsv(const std::string& path, Matrix& featureRows, std::vector<double>& targetValues,
+                       bool hasHeader) {
+    return readDataFile(path, featureRows, targetValues, hasHeader) == LoadStatus::Loaded;
+}
+
+LoadStatus RidgeReg::readDataFile(const std::string& path, Matrix& featureRows, std::vector<double>& targetValues,
+                                  bool hasHeader) {
+    DataSet set;
+    readDataSet(path, DataFileReading{hasHeader, {}}, set);
+    if (set.status != LoadStatus::Loaded) {
+        // The model keeps the data set loaded before, names included: with another
+        // file's names, an export would label the old coefficients wrongly.
+        featureRows.clear();
+        targetValues.clear();
+        return set.status;
+    }
+    adoptDataSet(std::move(set), featureRows, targetValues);
+    return LoadStatus::Loaded;
+}
+
+void RidgeReg::adoptDataSet(DataSet&& set, Matrix& featureRows, std::vector<double>& targetValues) {
+    // First everything that allocates...
+    Matrix rowsCopy = copyOfRows(set.rows);
+    std::vector<double> targetsCopy = set.targets;
+    FeatureRanges ranges = featureRanges(set.rows);
+    reportFeatureRanges(ranges, set.featureNames);
+    diagOut() << "[提示] 成功加载CSV数据：样本数=" << set.rows.size() << "，特征数=" << set.rows.front().size();
+    // ...then only moves, which cannot fail.
+    feature_names = std::move(set.featureNames);
+    property_name = std::move(set.propertyName);
+    feature_min = std::move(ranges.min);
+    feature_max = std::move(ranges.max);
+    n_samples = static_cast<std::int32_t>(set.rows.size());
+    X_data = std::move(rowsCopy);
+    y_true = std::move(targetsCopy);
+    sample_lines = std::move(set.lines);
+    featureRows = std::move(set.rows);
+    targetValues = std::move(set.targets);
+}
+
+void RidgeReg::computeFeatureRanges(const Matrix& rows) {
+    FeatureRanges ranges = featureRanges(rows);
+    reportFeatureRanges(ranges, feature_names);
+    feature_min = std::move(ranges.min);
+    feature_max = std::move(ranges.max);
 }
 
 void RidgeReg::extractColumns(Matrix& out, std::int32_t startCol, const std::vector<std::int32_t>& excluded) const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/matrix.h"
+#include "engine/step_progress.h"
 
 namespace matfit {
 
@@ -18,10 +19,6 @@ struct CvScore {
     /// square root of their count; empty with fewer than two fold errors.
     std::optional<double> se;
 };
-
-/// Called with the steps done and their count (from the calling thread); returning
-/// false stops the work at the next step.
-using StepProgress = std::function<bool(int done, int total)>;
 
 /// Everything the λ search finds.
 struct LambdaSearch {

@@ -13,6 +13,7 @@
 
 namespace matfit {
 
+struct DataSet;
 struct Scaling;
 
 /// How reading a data file ended.
@@ -22,6 +23,12 @@ enum class LoadStatus {
     Empty,          ///< not even a header line
     TooFewColumns,  ///< the header names fewer than two columns
     NoData,         ///< no line with at least two leading numbers
+    NotAFile,       ///< a device, a pipe, a socket or a folder: not a regular file
+    NotText,        ///< the header holds a NUL byte (UTF-16 text, or no text at all)
+    RowTooLong,     ///< a row holds far more numbers than the header has names
+    HeaderWiderThanData,  ///< the header names more columns than any row has numbers
+    OutOfMemory,    ///< the data set would need more memory than the process can get
+    Cancelled,      ///< stopped by the caller
 };
 
 class RidgeReg {
@@ -66,12 +73,18 @@ public:
     /// loadCsv saying how it ended.
     LoadStatus readDataFile(const std::string& path, Matrix& featureRows, std::vector<double>& targetValues,
                             bool hasHeader);
+    /// Makes `set` (read with status Loaded) the loaded data set: names, X_data, y_true,
+    /// sample lines and ranges, and `featureRows`/`targetValues`, writing the ranges'
+    /// diagnostic lines. Everything that allocates comes before the first change, so when
+    /// it throws std::bad_alloc the model and both vectors are as they were.
+    void adoptDataSet(DataSet&& set, Matrix& featureRows, std::vector<double>& targetValues);
     /// Fills feature_names/property_name from the first line; called by loadCsv.
     bool parseHeader(const std::string& path, bool hasHeader);
     /// parseHeader saying how it ended.
     LoadStatus readHeader(const std::string& path, bool hasHeader);
     /// Per-column min/max over `rows`, one entry per value of the first row; values
-    /// missing from shorter rows are skipped.
+    /// missing from shorter rows are skipped. Wide data get the first few dozen columns'
+    /// diagnostic lines and one line for the rest.
     void computeFeatureRanges(const Matrix& rows);
     /// Rewrites `out` with X_data's columns from `startCol` on, less the ascending file
     /// columns `excluded`. Throws std::invalid_argument (no data, negative or too large

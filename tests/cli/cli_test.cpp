@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "cli/cli_predict.h"
 #include "cli/cli_run.h"
 #include "engine/number_text.h"
+#include "support/address_space_limit.h"
 #include "support/log_lines.h"
 #include "support/scratch_folder.h"
 
@@ -325,6 +327,27 @@ TEST(MatfitCli, FailuresHaveTheirOwnExitCodesAndAlwaysSayWhy) {
         }
     }
     EXPECT_FALSE(std::filesystem::exists(withNaN + "_模型.csv"));
+}
+
+TEST(MatfitCli, RunningOutOfMemoryWhileLoadingExitsWithItsOwnCode) {
+    if (!test::canLimitAddressSpace()) GTEST_SKIP() << "no address-space limit here";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test::ScratchFolder dir;
+    std::string rows;
+    for (int i = 0; i < 200000; ++i) rows += "1,2,3,4,5,6,7,8,9,10,11\n";
+    CliOptions options;
+    options.dataPath = dir.write("big.csv", "a,b,c,d,e,f,g,h,i,j,y\n" + rows);  // some 50 MB once loaded
+    options.quiet = true;
+    // In a child process with 32 MB of address space to spare.
+    EXPECT_EXIT(
+        {
+            if (!test::limitAddressSpace(32 << 20)) std::_Exit(1);
+            const CliRun result = run(options);
+            if (result.code != kExitOutOfMemory) std::_Exit(2);
+            const bool said = lines(result.err).back().starts_with("内存不足：加载数据文件约需");
+            std::_Exit(said && lines(result.out) == std::vector<std::string>{lines(result.err).back()} ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(MatfitCli, AConstantPropertyHasNoResidualChartButKeepsItsFilesAndJson) {

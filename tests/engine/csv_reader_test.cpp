@@ -87,6 +87,81 @@ TEST(LoadCsv, LargeFilesKeepEveryRowInFileOrder) {
     }
 }
 
+/// `count` numbers joined by commas: "1.5,1.5,…".
+std::string numbers(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += i == 0 ? "1.5" : ",1.5";
+    return text;
+}
+
+TEST(LoadCsv, RowsFarLongerThanTheHeaderAreRefusedAtTheirLine) {
+    // Under a header of h names a row may hold 2h + 16 numbers; the first row past that
+    // ends the load, however long its line, and without reading the rest of it.
+    const std::string megabytes(3 << 20, 'x');
+    struct Case {
+        const char* name;
+        std::string content;
+        int line;  // the refused row's file line; 0: the file loads
+    };
+    const Case cases[] = {
+        {"20 numbers under 2 names", "a,y\n" + numbers(20) + "\n1,2\n", 0},
+        {"21 numbers under 2 names", "a,y\n1,2\n" + numbers(21) + "\n", 3},
+        {"a line of megabytes", "a,y\n1,2\n" + numbers(1 << 20) + "\n1,2\n", 3},
+        {"the same without a line end", "a,y\n" + numbers(1 << 20), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchFolder dir;
+        test::DiagCapture diag;
+        RidgeReg model;
+        Matrix rows;
+        std::vector<double> targets;
+        const std::string path = dir.write("data.csv", c.content);
+        const LoadStatus status = model.readDataFile(path, rows, targets, true);
+        if (c.line == 0) {
+            EXPECT_EQ(status, LoadStatus::Loaded);
+            continue;
+        }
+        EXPECT_EQ(status, LoadStatus::RowTooLong);
+        EXPECT_TRUE(diag.hasError("[错误] CSV文件第" + std::to_string(c.line) + "行的数值多于20个（表头只有2列）：" + path))
+            << (diag.error.empty() ? "" : diag.error.back());
+    }
+}
+
+TEST(LoadCsv, TheRestOfALongLineIsIgnoredOnceItsNumbersHaveEnded) {
+    // Lines of megabytes whose numbers end early are rows like any other.
+    std::string remark;
+    for (int i = 0; i < 300000; ++i) remark += "remark,";
+    const std::string text(3 << 20, 'x');
+    test::ScratchFolder dir;
+    test::DiagCapture diag;
+    RidgeReg model;
+    const Loaded loaded = load(model, dir, "a,b,y\n1,2,x," + remark + "\n3,4,5," + text + "\n6,7,8\n");
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(loaded.rows, (Matrix{{1}, {3, 4}, {6, 7}}));
+    EXPECT_EQ(loaded.targets, (std::vector<double>{2, 5, 8}));
+    EXPECT_EQ(model.sample_lines.lineOf(0), 2u);
+    EXPECT_EQ(model.sample_lines.lineOf(2), 4u);
+}
+
+TEST(LoadCsv, AHeaderWithANulByteIsRefused) {
+    using namespace std::string_literals;
+    // UTF-16 text has a NUL in every other byte of its ASCII names; a long header is
+    // refused before the rest of it is read.
+    const std::string cases[] = {"a\0b,y\n1,2\n"s, "a\0,\0y\0\n\0"s, "a\0"s + std::string(3 << 20, 'b') + ",y\n1,2\n"};
+    for (const std::string& content : cases) {
+        test::ScratchFolder dir;
+        test::DiagCapture diag;
+        RidgeReg model;
+        Matrix rows;
+        std::vector<double> targets;
+        const std::string path = dir.write("data.csv", content);
+        EXPECT_EQ(model.readDataFile(path, rows, targets, true), LoadStatus::NotText);
+        EXPECT_TRUE(diag.hasError("[错误] CSV表头含有空字节（NUL），不是文本：" + path));
+        EXPECT_TRUE(model.feature_names.empty());
+    }
+}
+
 TEST(LoadCsv, HeaderNamesAreTrimmedOfSpacesAndTabsOnly) {
     test::ScratchFolder dir;
     test::DiagCapture diag;
@@ -238,6 +313,21 @@ TEST(ComputeFeatureRanges, ShortRowsAndMissingNamesAreTolerated) {
     model.computeFeatureRanges(Matrix{});
     EXPECT_TRUE(model.feature_min.empty());
     EXPECT_TRUE(diag.hasError("[错误] 特征矩阵为空，无法计算最小/最大值"));
+}
+
+TEST(ComputeFeatureRanges, WideDataListTheFirstFortyColumnsAndCountTheRest) {
+    test::DiagCapture diag;
+    RidgeReg model;
+    for (int j = 1; j <= 45; ++j) model.feature_names.push_back(std::string("c").append(std::to_string(j)));
+    model.computeFeatureRanges(Matrix(2, std::vector<double>(45, 7.0)));
+    ASSERT_EQ(diag.error.size(), 41u);
+    EXPECT_EQ(diag.error[39], "[警告] 特征[c40]所有值相同：7");
+    EXPECT_EQ(diag.error.back(), "[警告] ……另有5个特征所有值相同（略）");
+    ASSERT_EQ(diag.output.size(), 42u);
+    EXPECT_EQ(diag.output.front(), "[提示] 特征最小/最大值计算完成：");
+    EXPECT_EQ(diag.output[40], "  c40：最小值=7，最大值=7");
+    EXPECT_EQ(diag.output.back(), "  ……另有5个特征（略）");
+    EXPECT_EQ(model.feature_min.size(), 45u);
 }
 
 TEST(ExtractColumns, TakesTheColumnsFromTheStartColumnOn) {

@@ -1,9 +1,21 @@
 #include "engine/commands/load_command.h"
 
+#include <new>
+#include <string_view>
+
 #include "engine/commands/failure_detail.h"
+#include "engine/commands/out_of_memory.h"
 #include "engine/data_flaws.h"
+#include "engine/data_set.h"
+#include "engine/diagnostics.h"
 
 namespace matfit {
+namespace {
+
+/// What the out-of-memory line says was being done.
+constexpr std::string_view kLoading = "加载数据文件";
+
+}  // namespace
 
 std::string whyNotLoaded(LoadStatus status) {
     switch (status) {
@@ -11,29 +23,63 @@ std::string whyNotLoaded(LoadStatus status) {
         case LoadStatus::Empty: return "文件是空的";
         case LoadStatus::TooFewColumns: return "表头只有一列，至少要有一个特征列和最后的性质列";
         case LoadStatus::NoData: return "文件只有表头，没有一行以两个数字开头的数据";
+        case LoadStatus::NotAFile: return "这不是普通文件（而是设备、管道或文件夹），只能加载保存在磁盘上的数据文件";
+        case LoadStatus::NotText:
+            return "表头含有空字节（NUL），不是GBK文本；UTF-16（Unicode）编码的文件请另存为GBK（ANSI）编码的CSV";
+        case LoadStatus::RowTooLong: return "有一行的数值比表头的列数多出一倍以上，可能缺少换行，或不是数据文件";
+        case LoadStatus::HeaderWiderThanData:
+            return "表头的列数多于任何一行数据的数值个数：最后一列必须是性质的数值，文字列（如备注）请删去";
+        case LoadStatus::OutOfMemory: return "内存不足，无法读入这个文件";
+        case LoadStatus::Cancelled: return "已取消";
         case LoadStatus::Loaded: break;
     }
     return {};
 }
 
-LoadResult loadDataFile(Workspace& workspace, const std::string& path) {
-    const FailureDetail detail;
-    LoadResult result;
-    const LoadStatus status = workspace.model.readDataFile(path, workspace.featureRows, workspace.targetValues, true);
-    if (status != LoadStatus::Loaded) {
-        result.outcome = Outcome::LoadFailed;
-        result.log = {"加载失败", "原因：" + whyNotLoaded(status)};
-        result.reason = detail.reason("加载失败");
+LoadResult loadDataFile(Workspace& workspace, const std::string& path, const StepProgress& progress) {
+    // Read when memory runs out: by then the first look at the file may have sized the
+    // data set. What was read is freed before the failure is reported.
+    std::size_t bytesNeeded = 0;
+    return reportingOutOfMemory<LoadResult>(kLoading, bytesNeeded, [&] {
+        const FailureDetail detail;
+        LoadResult result;
+        DataSet set;
+        readDataSet(path, DataFileReading{true, progress, &bytesNeeded}, set);
+        if (set.status == LoadStatus::Cancelled) {
+            result.outcome = Outcome::Cancelled;
+            result.reason = "已取消加载，保留之前的数据";
+            result.log = {result.reason};
+            return result;
+        }
+        if (set.status == LoadStatus::OutOfMemory) return outOfMemory<LoadResult>(kLoading, bytesNeeded);
+        // A trailing text column (a remark) would otherwise be taken for the property.
+        if (set.status == LoadStatus::Loaded && set.widestRow < set.headerColumns()) {
+            diagErr() << "[错误] CSV表头有" << set.headerColumns() << "列，而数据行最多只有" << set.widestRow
+                      << "个数值：" << path;
+            set.status = LoadStatus::HeaderWiderThanData;
+        }
+        if (set.status != LoadStatus::Loaded) {
+            workspace.featureRows.clear();
+            workspace.targetValues.clear();
+            result.outcome = Outcome::LoadFailed;
+            result.log = {"加载失败", "原因：" + whyNotLoaded(set.status)};
+            result.reason = detail.reason("加载失败");
+            return result;
+        }
+        result.rows = set.rows.size();
+        result.features = set.featureNames.size();
+        result.log = {loadedLogLine(result.rows, result.features)};
+        workspace.model.adoptDataSet(std::move(set), workspace.featureRows, workspace.targetValues);
+        // Loaded, but a fit would stumble over these: say where they are now. The load
+        // has succeeded, so a note without the memory for its text is left out.
+        try {
+            for (const auto& flaw : {firstRaggedRow(workspace.model), firstNonFiniteValue(workspace.model, 0)}) {
+                if (flaw) result.log.push_back("注意：" + *flaw);
+            }
+        } catch (const std::bad_alloc&) {
+        }
         return result;
-    }
-    result.rows = workspace.targetValues.size();
-    result.features = workspace.model.feature_names.size();
-    result.log = {loadedLogLine(result.rows, result.features)};
-    // Loaded, but a fit would stumble over these: say where they are now.
-    for (const auto& flaw : {firstRaggedRow(workspace.model), firstNonFiniteValue(workspace.model, 0)}) {
-        if (flaw) result.log.push_back("注意：" + *flaw);
-    }
-    return result;
+    });
 }
 
 std::string loadedLogLine(std::size_t rows, std::size_t features) {

@@ -5,6 +5,7 @@
 
 #include "engine/commands/command_result.h"
 #include "engine/commands/workspace.h"
+#include "engine/step_progress.h"
 
 namespace matfit {
 
@@ -19,8 +20,14 @@ struct LoadResult : CommandResult {
 /// and for the first value that is not finite, each with its file line. On failure
 /// (outcome LoadFailed, log "加载失败" and a "原因：" line naming the kind of file) the
 /// model keeps the data set loaded before, while `featureRows` and `targetValues` are
-/// emptied.
-LoadResult loadDataFile(Workspace& workspace, const std::string& path);
+/// emptied. Only a regular file loads (a device or a pipe is refused before it is
+/// opened), and a header that names more columns than any row has numbers is refused.
+/// When the data set needs more memory than the process can get (estimated after the
+/// first lines, or an allocation failed) the outcome is OutOfMemory with the one line
+/// of outOfMemoryLine; when `progress` (per mille of the file read, every few MB)
+/// returns false it is Cancelled with the line "已取消加载，保留之前的数据". Both leave the
+/// model, `featureRows` and `targetValues` exactly as they were.
+LoadResult loadDataFile(Workspace& workspace, const std::string& path, const StepProgress& progress = {});
 
 /// What kind of file failed to load, in words a user can act on (the "原因：" line after
 /// "加载失败"); empty for Loaded.

@@ -16,9 +16,9 @@ std::string sizeText(std::size_t bytes) {
 
 }  // namespace
 
-std::string outOfMemoryLine(const std::string& doing, std::size_t bytesNeeded, const std::string& consequence) {
+std::string outOfMemoryLine(std::string_view doing, std::size_t bytesNeeded, std::string_view consequence) {
     const std::string need = bytesNeeded > 0 ? "约需" + sizeText(bytesNeeded) : std::string{};
-    return "内存不足：" + doing + need + "，" + consequence;
+    return "内存不足：" + std::string(doing) + need + "，" + std::string(consequence);
 }
 
 }  // namespace matfit

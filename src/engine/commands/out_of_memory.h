@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "engine/commands/command_result.h"
 
@@ -16,12 +17,12 @@ inline constexpr const char* kNothingChanged = "未能完成，之前的数据�
 
 /// "内存不足：<doing>约需<size>，<consequence>"; without "约需<size>" when `bytesNeeded` is
 /// 0 (not known).
-std::string outOfMemoryLine(const std::string& doing, std::size_t bytesNeeded,
-                            const std::string& consequence = kNothingChanged);
+std::string outOfMemoryLine(std::string_view doing, std::size_t bytesNeeded,
+                            std::string_view consequence = kNothingChanged);
 
 /// A result with outcome OutOfMemory whose log and reason are outOfMemoryLine.
 template <class Result>
-Result outOfMemory(const std::string& doing, std::size_t bytesNeeded) {
+Result outOfMemory(std::string_view doing, std::size_t bytesNeeded) {
     Result result;
     result.outcome = Outcome::OutOfMemory;
     result.reason = outOfMemoryLine(doing, bytesNeeded);
@@ -30,9 +31,11 @@ Result outOfMemory(const std::string& doing, std::size_t bytesNeeded) {
 }
 
 /// The result of command(), or outOfMemory(doing, bytesNeeded) when it threw
-/// std::bad_alloc (or std::length_error: a size no allocation can meet).
+/// std::bad_alloc (or std::length_error: a size no allocation can meet). `bytesNeeded`
+/// is read when that happens, so a command that learns the size as it goes can pass a
+/// variable it fills in.
 template <class Result, class Command>
-Result reportingOutOfMemory(const std::string& doing, std::size_t bytesNeeded, Command&& command) {
+Result reportingOutOfMemory(std::string_view doing, const std::size_t& bytesNeeded, Command&& command) {
     try {
         return command();
     } catch (const std::bad_alloc&) {

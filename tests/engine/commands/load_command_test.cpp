@@ -2,8 +2,21 @@
 // and what a failure leaves loaded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#if defined(__unix__)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "engine/commands/load_command.h"
+#include "engine/commands/out_of_memory.h"
+#include "support/address_space_limit.h"
 #include "support/diag_capture.h"
+#include "support/failing_allocation.h"
 #include "support/held_workspace.h"
 #include "support/scratch_folder.h"
 
@@ -11,6 +24,36 @@ namespace matfit {
 namespace {
 
 using Held = test::HeldWorkspace;
+
+/// A workspace holding the data set "a,b,y / 1,2,3 / 4,5,6", and rows as a fit from
+/// column 2 leaves them.
+void loadBefore(Held& held, const test::ScratchFolder& dir) {
+    ASSERT_TRUE(loadDataFile(held.workspace, dir.write("before.csv", "a,b,y\n1,2,3\n4,5,6\n")).ok());
+    held.featureRows = {{2}, {5}};
+}
+
+/// Whether `held` still holds exactly what loadBefore left.
+bool holdsTheDataSetBefore(const Held& held) {
+    const RidgeReg& model = held.model;
+    return model.feature_names == std::vector<std::string>{"a", "b"} && model.property_name == "y" &&
+           model.X_data == Matrix{{1, 2}, {4, 5}} && model.y_true == std::vector<double>{3, 6} &&
+           model.feature_min == std::vector<double>{1, 2} && model.feature_max == std::vector<double>{4, 5} &&
+           model.n_samples == 2 && model.sample_lines.lineOf(1) == 3 && held.featureRows == Matrix{{2}, {5}} &&
+           held.targets == std::vector<double>{3, 6};
+}
+
+/// The line of a load that ran out of memory, with or without the size it needed.
+bool isOutOfMemoryLine(std::string_view line) {
+    return line.starts_with("内存不足：加载数据文件") && line.ends_with("未能完成，之前的数据和模型保持不变");
+}
+
+/// `rows` lines of `line`.
+std::string repeated(const std::string& line, std::size_t rows) {
+    std::string text;
+    text.reserve(line.size() * rows);
+    for (std::size_t i = 0; i < rows; ++i) text += line;
+    return text;
+}
 
 TEST(LoadDataFile, LoadsTheRowsAndLogsTheirCount) {
     test::DiagCapture diag;
@@ -60,6 +103,16 @@ TEST(LoadDataFile, AFailureSaysWhyAndKeepsTheLoadedNames) {
          "加载失败：CSV表头列数不足（至少2列）：1"},
         {dir.write("header.csv", "a,y\n"), "原因：文件只有表头，没有一行以两个数字开头的数据",
          "加载失败：CSV文件中无有效数据：" + dir.file("header.csv")},
+        // A remark after the property would be taken for it.
+        {dir.write("remark.csv", "a,b,y,note\n1,2,3,ok\n4,5,6\n"),
+         "原因：表头的列数多于任何一行数据的数值个数：最后一列必须是性质的数值，文字列（如备注）请删去",
+         "加载失败：CSV表头有4列，而数据行最多只有3个数值：" + dir.file("remark.csv")},
+        {dir.write("long.csv", "a,y\n1,2\n1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21\n"),
+         "原因：有一行的数值比表头的列数多出一倍以上，可能缺少换行，或不是数据文件",
+         "加载失败：CSV文件第3行的数值多于20个（表头只有2列）：" + dir.file("long.csv")},
+        {dir.write("utf16.csv", std::string("a\0,\0y\0\n\0", 8)),
+         "原因：表头含有空字节（NUL），不是GBK文本；UTF-16（Unicode）编码的文件请另存为GBK（ANSI）编码的CSV",
+         "加载失败：CSV表头含有空字节（NUL），不是文本：" + dir.file("utf16.csv")},
     };
     for (const Case& c : cases) {
         const LoadResult result = loadDataFile(held.workspace, c.path);
@@ -70,6 +123,129 @@ TEST(LoadDataFile, AFailureSaysWhyAndKeepsTheLoadedNames) {
     }
     // The diagnostics still reach the sink installed before the command.
     EXPECT_TRUE(diag.hasError("[错误] CSV文件为空：" + dir.file("empty.csv")));
+}
+
+TEST(LoadDataFile, OnlyRegularFilesLoadAndNoneIsWaitedFor) {
+#if defined(__unix__)
+    test::DiagCapture diag;
+    test::ScratchFolder dir;
+    Held held;
+    // A pipe without a writer: opening it would wait for one.
+    const std::string pipe = dir.file("pipe.csv");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string link = dir.file("link.csv");
+    ASSERT_EQ(symlink(dir.write("data.csv", "a,y\n1,2\n").c_str(), link.c_str()), 0);
+    ASSERT_TRUE(loadDataFile(held.workspace, link).ok());
+    const std::pair<std::string, std::string> refused[] = {
+        {"/dev/zero", "字符设备"}, {"/dev/urandom", "字符设备"}, {pipe, "管道"}, {dir.path(), "文件夹"}};
+    for (const auto& [path, kind] : refused) {
+        const LoadResult result = loadDataFile(held.workspace, path);
+        EXPECT_EQ(result.outcome, Outcome::LoadFailed);
+        EXPECT_EQ(result.log, (std::vector<std::string>{
+                                  "加载失败", "原因：这不是普通文件（而是设备、管道或文件夹），只能加载保存在磁盘上的数据文件"}));
+        EXPECT_EQ(result.reason, "加载失败：不是普通文件（" + kind + "），无法作为CSV文件读取：" + path);
+    }
+#else
+    GTEST_SKIP() << "devices and pipes are POSIX files";
+#endif
+}
+
+TEST(LoadDataFile, AnAllocationFailingAnywhereLeavesEverythingAsBefore) {
+    test::DiagCapture diag;
+    test::ScratchFolder dir;
+    const std::string next = dir.write("next.csv", "p,q,r,z\n1,2,3,4\n5,6,7,8\n9,10,11,12\n");
+    std::size_t failures = 0;
+    for (std::size_t nth = 1;; ++nth) {
+        SCOPED_TRACE(nth);
+        Held held;
+        loadBefore(held, dir);
+        LoadResult result;
+        bool failed = false;
+        {
+            const test::FailingAllocation failing(nth);
+            result = loadDataFile(held.workspace, next);
+            failed = failing.failed();
+        }
+        if (!failed) {
+            EXPECT_TRUE(result.ok());
+            break;
+        }
+        if (result.ok()) {
+            // Loaded before it failed: only the text of a note went.
+            EXPECT_EQ(held.model.feature_names, (std::vector<std::string>{"p", "q", "r"}));
+            continue;
+        }
+        ++failures;
+        EXPECT_EQ(result.outcome, Outcome::OutOfMemory);
+        ASSERT_EQ(result.log.size(), 1u);
+        EXPECT_TRUE(isOutOfMemoryLine(result.log.front())) << result.log.front();
+        EXPECT_EQ(result.reason, result.log.front());
+        EXPECT_TRUE(holdsTheDataSetBefore(held));
+    }
+    EXPECT_GT(failures, 20u);
+}
+
+TEST(LoadDataFile, ProgressCountsPerMilleOfTheFileAndAStopChangesNothing) {
+    test::DiagCapture diag;
+    test::ScratchFolder dir;
+    const std::string big = dir.write("big.csv", "a,b,y\n" + repeated("1.25,2.5,3\n", 1000000));  // 11 MB
+    Held held;
+    loadBefore(held, dir);
+    std::vector<int> done;
+    const auto record = [&done](bool goOn) {
+        return [&done, goOn](int stepsDone, int total) {
+            EXPECT_EQ(total, 1000);
+            done.push_back(stepsDone);
+            return goOn;
+        };
+    };
+    const LoadResult stopped = loadDataFile(held.workspace, big, record(false));
+    EXPECT_EQ(stopped.outcome, Outcome::Cancelled);
+    EXPECT_EQ(stopped.log, std::vector<std::string>{"已取消加载，保留之前的数据"});
+    EXPECT_EQ(done.size(), 1u);
+    EXPECT_TRUE(holdsTheDataSetBefore(held));
+
+    done.clear();
+    ASSERT_TRUE(loadDataFile(held.workspace, big, record(true)).ok());
+    EXPECT_EQ(held.targets.size(), 1000000u);
+    ASSERT_GE(done.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_GT(done.front(), 0);
+    EXPECT_LE(done.back(), 1000);
+}
+
+TEST(LoadDataFile, RunningOutOfMemoryIsAResultThatChangesNothing) {
+    if (!test::canLimitAddressSpace()) GTEST_SKIP() << "no address-space limit here";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test::ScratchFolder dir;
+    // 200 000 rows of 11 numbers need some 50 MB, and the first lines show it.
+    const std::string even = dir.write("even.csv", "a,b,c,d,e,f,g,h,i,j,y\n" + repeated("1,2,3,4,5,6,7,8,9,10,11\n", 200000));
+    // Here the first lines, two numbers and a remark each, promise a small data set; the
+    // 101 numbers of each row after them take far more.
+    std::string header;
+    for (int j = 0; j < 100; ++j) header.append("c").append(std::to_string(j)).append(",");
+    std::string wideRow = "1";
+    wideRow += repeated(",1", 100) + "\n";
+    const std::string uneven = dir.write("uneven.csv", header + "y\n" + repeated("1,2," + std::string(200, 'x') + "\n", 1000) +
+                                                          repeated(wideRow, 100000));
+    for (const std::string& path : {even, uneven}) {
+        SCOPED_TRACE(path);
+        // In a child process with 48 MB of address space to spare; exit code 0 when the
+        // load ended as it should.
+        EXPECT_EXIT(
+            {
+                test::DiagCapture diag;
+                Held held;
+                loadBefore(held, dir);
+                if (!test::limitAddressSpace(48 << 20)) std::_Exit(1);
+                const LoadResult result = loadDataFile(held.workspace, path);
+                if (result.outcome != Outcome::OutOfMemory) std::_Exit(10 + static_cast<int>(result.outcome));
+                if (result.log.size() != 1 || !isOutOfMemoryLine(result.log.front())) std::_Exit(2);
+                if (!result.log.front().starts_with("内存不足：加载数据文件约需")) std::_Exit(3);
+                std::_Exit(holdsTheDataSetBefore(held) ? 0 : 4);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace
