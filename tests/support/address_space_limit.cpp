@@ -1,6 +1,10 @@
 #include "support/address_space_limit.h"
 
-#if defined(__linux__)
+#include "engine/platform/sanitizers.h"
+
+// AddressSanitizer's allocator takes its memory from address space it reserved at start,
+// so a limit set afterwards never bites.
+#if defined(__linux__) && !defined(MATFIT_ADDRESS_SANITIZER)
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -9,7 +13,7 @@
 
 namespace matfit::test {
 
-#if defined(__linux__)
+#if defined(__linux__) && !defined(MATFIT_ADDRESS_SANITIZER)
 
 bool canLimitAddressSpace() { return true; }
 
