@@ -218,11 +218,15 @@ bool TfrmMain::fillGrid(const RidgeReg& model) {
     // The grid keeps a header entry per row and column, and Qt does not survive running
     // out of memory while it builds them: check first. A grid that cannot show the new
     // data set shows nothing rather than the rows it borrowed from the one before.
+    const auto showNothing = [this](const QString& why) {
+        sgData->showTable(GridTable::blank(kBlankGridColumns));
+        appendLog(why);
+        return false;
+    };
     const std::size_t gridBytes = samples * kGridBytesPerRow + (features + 1) * kGridBytesPerColumn;
     if (const std::optional<std::size_t> available = availableMemory(); available && gridBytes > *available) {
-        sgData->showTable(GridTable::blank(kBlankGridColumns));
-        appendLog(QString::fromUtf8(outOfMemoryLine("在表格中显示数据", gridBytes, "表格不显示这组数据；数据已加载，可以拟合")));
-        return false;
+        return showNothing(QString::fromUtf8(
+            outOfMemoryLine("在表格中显示数据", gridBytes, "表格不显示这组数据；数据已加载，可以拟合")));
     }
     try {
         GridTable table;
@@ -239,9 +243,7 @@ bool TfrmMain::fillGrid(const RidgeReg& model) {
         udFeatureStartCol->setMaximum(static_cast<int>(features) - 1);
         return true;
     } catch (const std::exception& error) {
-        sgData->showTable(GridTable::blank(kBlankGridColumns));
-        appendLog(QStringLiteral("网格数据加载失败：") + QString::fromUtf8(error.what()));
-        return false;
+        return showNothing(QStringLiteral("网格数据加载失败：") + QString::fromUtf8(error.what()));
     }
 }
 

@@ -14,7 +14,6 @@
 #include "engine/ridge_equations.h"
 
 namespace matfit {
-
 namespace {
 
 /// A fit that stopped before it changed the model: the model's columns and
@@ -153,16 +152,13 @@ FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn,
         refused.startCol = previousStart;
         return refused;
     }
-    const auto stopped = [&] {
-        return stoppedFit(workspace, outOfMemory<FitResult>("拟合", needed), previousStart, previousExcluded);
-    };
-    try {
+    FitResult result = reportingOutOfMemory<FitResult>("拟合", needed, [&] {
         return fitSteps(workspace, startColumn, excludedColumns, progress, previousStart, previousExcluded);
-    } catch (const std::bad_alloc&) {
-        return stopped();
-    } catch (const std::length_error&) {
-        return stopped();
-    }
+    });
+    // The allocation failed midway, perhaps after the new columns were taken.
+    if (result.outcome == Outcome::OutOfMemory)
+        return stoppedFit(workspace, std::move(result), previousStart, previousExcluded);
+    return result;
 }
 
 }  // namespace matfit
