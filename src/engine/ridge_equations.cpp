@@ -147,7 +147,8 @@ std::size_t ridgeEquationsBytes(std::size_t rows, std::size_t features) {
     constexpr std::size_t kSolutions = 64;  // λ solved at once, with room to spare
     const std::size_t q = features + 1;
     const std::size_t value = sizeof(double);
-    if (q < kLapackMinimumCoefficients) return std::min(q * q * value * (1 + kMatricesPerSolve * workerCount()), kSolveMemoryBudget);
+    if (q < kLapackMinimumCoefficients)
+        return std::min(q * q * value * (1 + kMatricesPerSolve * workerCount()), kSolveMemoryBudget);
     if (q <= rows) return (features * features + (kGramBlockRows + kSolutions) * features) * value;
     return (rows * (features + rows) + kSolutions * (features + rows)) * value;
 }
