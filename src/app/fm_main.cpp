@@ -192,11 +192,24 @@ void TfrmMain::openDataFile(const QString& path) {
 }
 
 void TfrmMain::loadChosenFile() {
+    const QString previousLabel = lFileName->text();
     lFileName->setText(odMain.fileName);
     lFileName->setToolTip(odMain.fileName);
-    const LoadResult result = loadDataFile(workspace_, QFile::encodeName(odMain.fileName).toStdString());
+    // A big file takes a while to read: after a second it shows its progress and can be
+    // cancelled. The grid keeps showing the rows loaded before until the read is taken in.
+    const std::string path = QFile::encodeName(odMain.fileName).toStdString();
+    const LoadResult result = commitLoad(
+        workspace_, runWithProgress<PendingLoad>(this, QStringLiteral("加载"), QStringLiteral("加载中：读入数据文件……"),
+                                                 progressAfterMs, [&](const StepProgress& progress) {
+                                                     return readForLoading(path, progress);
+                                                 }));
     if (!result.ok()) {
         appendLog(result.log);
+        if (result.outcome == Outcome::Cancelled || result.outcome == Outcome::OutOfMemory) {
+            // Nothing was read: the window names the file it still shows.
+            lFileName->setText(previousLabel);
+            lFileName->setToolTip(previousLabel);
+        }
         return;
     }
     if (fillGrid(ridgeModel)) appendLog(result.log);
@@ -263,7 +276,7 @@ void TfrmMain::btnRidgeClassClick() {
     // A fit of wide data can take minutes: after a second it shows its progress and can
     // be cancelled.
     const FitResult result = runWithProgress<FitResult>(
-        this, QStringLiteral("拟合"), QStringLiteral("拟合中：交叉验证各折与最终拟合……"), fitProgressAfterMs,
+        this, QStringLiteral("拟合"), QStringLiteral("拟合中：交叉验证各折与最终拟合……"), progressAfterMs,
         [&](const StepProgress& progress) { return fitFromStartColumn(workspace_, typedStart, excluded, progress); });
     featureStartCol = result.startCol;
     appendLog(result.log);

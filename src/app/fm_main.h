@@ -51,8 +51,8 @@ public:
     std::vector<Recipe> recipes;      ///< legacy loader rows
     std::vector<std::string> oxideNames;  ///< legacy loader column names (GBK bytes)
     std::vector<PredictionPair> predictions;  ///< one pair per sample of the last fit
-    /// A fit that runs longer than this shows its progress box with 取消.
-    int fitProgressAfterMs = 1000;
+    /// A load or a fit that runs longer than this shows its progress box with 取消.
+    int progressAfterMs = 1000;
 
     /// The shared open-file dialog; its file name is the last file chosen in it,
     /// whether or not that file then loaded. The export names its files after it.

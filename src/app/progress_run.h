@@ -13,6 +13,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <system_error>
 
 #include "engine/lambda_search.h"
 
@@ -33,13 +34,18 @@ Result runWithProgress(QWidget* parent, const QString& title, const QString& lab
     std::atomic<int> done{0};
     std::atomic<int> total{0};
     std::atomic<bool> cancelled{false};
-    std::future<Result> run = std::async(std::launch::async, [&] {
-        return work([&](int stepsDone, int steps) {
-            done = stepsDone;
-            total = steps;
-            return !cancelled.load();
-        });
-    });
+    const StepProgress counting = [&](int stepsDone, int steps) {
+        done = stepsDone;
+        total = steps;
+        return !cancelled.load();
+    };
+    std::future<Result> run;
+    try {
+        run = std::async(std::launch::async, [&] { return work(counting); });
+    } catch (const std::system_error&) {
+        // No thread to be had (memory is short): the work runs here, without the box.
+        return work(counting);
+    }
     const auto finished = [&] { return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
 
     QEventLoop loop;

@@ -547,25 +547,32 @@ LoadStatus RidgeReg::readDataFile(const std::string& path, Matrix& featureRows, 
         targetValues.clear();
         return set.status;
     }
-    adoptDataSet(std::move(set), featureRows, targetValues);
+    adoptDataSet(prepareDataSet(std::move(set)), featureRows, targetValues);
     return LoadStatus::Loaded;
 }
 
-void RidgeReg::adoptDataSet(DataSet&& set, Matrix& featureRows, std::vector<double>& targetValues) {
-    // First everything that allocates...
-    Matrix rowsCopy = copyOfRows(set.rows);
-    std::vector<double> targetsCopy = set.targets;
+PreparedDataSet prepareDataSet(DataSet&& set) {
+    PreparedDataSet data;
+    data.modelRows = copyOfRows(set.rows);
+    data.modelTargets = set.targets;
     FeatureRanges ranges = featureRanges(set.rows);
     reportFeatureRanges(ranges, set.featureNames);
     diagOut() << "[提示] 成功加载CSV数据：样本数=" << set.rows.size() << "，特征数=" << set.rows.front().size();
-    // ...then only moves, which cannot fail.
+    data.featureMin = std::move(ranges.min);
+    data.featureMax = std::move(ranges.max);
+    data.set = std::move(set);
+    return data;
+}
+
+void RidgeReg::adoptDataSet(PreparedDataSet&& data, Matrix& featureRows, std::vector<double>& targetValues) noexcept {
+    DataSet& set = data.set;
     feature_names = std::move(set.featureNames);
     property_name = std::move(set.propertyName);
-    feature_min = std::move(ranges.min);
-    feature_max = std::move(ranges.max);
+    feature_min = std::move(data.featureMin);
+    feature_max = std::move(data.featureMax);
     n_samples = static_cast<std::int32_t>(set.rows.size());
-    X_data = std::move(rowsCopy);
-    y_true = std::move(targetsCopy);
+    X_data = std::move(data.modelRows);
+    y_true = std::move(data.modelTargets);
     sample_lines = std::move(set.lines);
     featureRows = std::move(set.rows);
     targetValues = std::move(set.targets);

@@ -38,6 +38,22 @@ struct DataFileReading {
     std::size_t* bytesNeeded = nullptr;
 };
 
+/// A loaded DataSet with what the model keeps of it besides the rows: its own copy of
+/// the rows and the targets, and each column's range. Made before the model is touched,
+/// on any thread, so that adopting it only moves.
+struct PreparedDataSet {
+    DataSet set;
+    Matrix modelRows;
+    std::vector<double> modelTargets;
+    std::vector<double> featureMin;
+    std::vector<double> featureMax;
+};
+
+/// Prepares `set` (status Loaded) for RidgeReg::adoptDataSet, writing the ranges'
+/// diagnostic lines and the "成功加载CSV数据" line. Throws std::bad_alloc when memory
+/// runs out.
+PreparedDataSet prepareDataSet(DataSet&& set);
+
 /// Reads the data file at `path` (file-name encoding) into `out`, which starts as a
 /// default DataSet, from one open file in one pass. The header's diagnostic lines are
 /// written as the header is read. Fails (status and one "[错误]" line) when the path is

@@ -13,7 +13,7 @@
 
 namespace matfit {
 
-struct DataSet;
+struct PreparedDataSet;
 struct Scaling;
 
 /// How reading a data file ended.
@@ -73,11 +73,9 @@ public:
     /// loadCsv saying how it ended.
     LoadStatus readDataFile(const std::string& path, Matrix& featureRows, std::vector<double>& targetValues,
                             bool hasHeader);
-    /// Makes `set` (read with status Loaded) the loaded data set: names, X_data, y_true,
-    /// sample lines and ranges, and `featureRows`/`targetValues`, writing the ranges'
-    /// diagnostic lines. Everything that allocates comes before the first change, so when
-    /// it throws std::bad_alloc the model and both vectors are as they were.
-    void adoptDataSet(DataSet&& set, Matrix& featureRows, std::vector<double>& targetValues);
+    /// Makes `data` the loaded data set: names, X_data, y_true, sample lines and ranges,
+    /// and `featureRows`/`targetValues`. Only moves, so it cannot fail half-way.
+    void adoptDataSet(PreparedDataSet&& data, Matrix& featureRows, std::vector<double>& targetValues) noexcept;
     /// Fills feature_names/property_name from the first line; called by loadCsv.
     bool parseHeader(const std::string& path, bool hasHeader);
     /// parseHeader saying how it ended.

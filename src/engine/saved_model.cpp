@@ -4,11 +4,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <new>
 #include <unordered_set>
 
+#include "engine/platform/regular_file.h"
 #include "engine/saved_model_readers.h"
 
 namespace matfit {
@@ -46,22 +46,16 @@ SavedModelRead parseUnchecked(std::string_view bytes, const GbkToUtf8& gbkToUtf8
 }
 
 SavedModelRead readUnchecked(const std::string& path, const GbkToUtf8& gbkToUtf8) {
-    namespace fs = std::filesystem;
     const SavedModelRead cannotOpen{std::nullopt, "无法打开模型文件：" + path};
-    // Checked before opening: opening a FIFO would wait for a writer, and a directory
-    // has no bytes to read.
-    std::error_code error;
-    if (!fs::is_regular_file(fs::path(path), error)) return cannotOpen;
-    const std::uintmax_t size = fs::file_size(fs::path(path), error);
-    if (error) return cannotOpen;
-    if (size > kMaxModelFileBytes) return {std::nullopt, "模型文件过大（超过64 MiB）：" + path};
-    std::ifstream file(fs::path(path), std::ios::binary);
-    if (!file) return cannotOpen;
-    // At most the size seen above, should the file grow meanwhile.
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(size));
-    if (file.bad()) return cannotOpen;
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    // Only a regular file: opening a FIFO would wait for a writer, and a directory has
+    // no bytes to read.
+    const OpenedFile opened = openRegularFile(path);
+    if (!opened.file) return cannotOpen;
+    if (opened.size > kMaxModelFileBytes) return {std::nullopt, "模型文件过大（超过64 MiB）：" + path};
+    // At most the size seen when opened, should the file grow meanwhile.
+    std::string bytes(static_cast<std::size_t>(opened.size), '\0');
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), opened.file.get()));
+    if (std::ferror(opened.file.get())) return cannotOpen;
     return parseUnchecked(bytes, gbkToUtf8);
 }
 

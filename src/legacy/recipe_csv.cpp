@@ -1,12 +1,15 @@
 #include "legacy/recipe_csv.h"
 
 #include <filesystem>
-#include <fstream>
 #include <locale>
 #include <optional>
 #include <sstream>
 #include <string_view>
 #include <utility>
+
+#include "engine/line_reader.h"
+#include "engine/platform/regular_file.h"
+#include "engine/text_lines.h"
 
 namespace matfit {
 namespace {
@@ -95,13 +98,21 @@ bool loadRecipeCsv(const std::string& path, std::vector<Recipe>& recipes, std::v
     log.clearAll();
 
     const std::filesystem::path filePath(path);
-    std::ifstream file(filePath);
-    if (!file) {
+    // Only a regular file: a device could be read for ever, a pipe waits for a writer.
+    const OpenedFile opened = openRegularFile(path);
+    if (!opened.file) {
         log.write("错误：无法打开CSV文件 - " + pathText(filePath));
         return false;
     }
+    LineReader reader(opened.file.get());
+    std::string_view lines;
+    const auto nextLine = [&](std::string& line) {
+        if (lines.empty() && !reader.nextLines(lines)) return false;
+        line = takeLine(lines);
+        return true;
+    };
     std::string line;
-    if (!std::getline(file, line)) {
+    if (!nextLine(line)) {
         log.write("错误：CSV文件为空");
         return false;
     }
@@ -113,7 +124,7 @@ bool loadRecipeCsv(const std::string& path, std::vector<Recipe>& recipes, std::v
 
     // Counts physical lines, header included, so a warning names the line as an editor shows it.
     int lineNumber = 1;
-    while (std::getline(file, line)) {
+    while (nextLine(line)) {
         ++lineNumber;
         if (std::optional<Recipe> recipe = parseRecipeLine(splitCsvLine(line, ','), oxideNames, lineNumber, log)) {
             recipes.push_back(std::move(*recipe));

@@ -3,10 +3,7 @@
 #include <QColor>
 #include <QMenu>
 #include <QMetaObject>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include "app/model_page.h"
 
@@ -198,13 +195,7 @@ TEST_F(FitCommand, ACancelledFitKeepsTheModelTheChartsAndTheFlagsOfTheFitBefore)
     const std::size_t featureValues = w.featureRows.front().size();
     const qsizetype linesBefore = logLines().size();
 
-    w.fitProgressAfterMs = 0;
-    QTimer cancelWhenShown;
-    QObject::connect(&cancelWhenShown, &QTimer::timeout, [&] {
-        if (auto* progress = w.findChild<QProgressDialog*>(); progress && progress->isVisible())
-            progress->findChild<QPushButton*>()->click();
-    });
-    cancelWhenShown.start(5);
+    cancelWhenProgressShows();
     fitFrom("1");
 
     EXPECT_EQ(logLines().mid(linesBefore).filter("已取消拟合，保留之前的模型").size(), 1);

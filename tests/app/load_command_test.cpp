@@ -1,5 +1,10 @@
 // "加载.CSV数据": the grid, the log line, the target edit and the flags.
 #include <QDir>
+#include <QFile>
+
+#if defined(__unix__)
+#include <sys/stat.h>
+#endif
 
 #include "window_fixture.h"
 
@@ -65,21 +70,68 @@ TEST_F(LoadCommand, AFailedLoadChangesOnlyTheFileNameAndTheLog) {
     w.scatterDrawn = true;
     const QStringList header = gridRow(0);
     const QStringList firstRow = gridRow(1);
-    const int linesBefore = static_cast<int>(logLines().size());
+    const std::vector<double> coefficients = w.ridgeModel.coef;
 
-    const QString headerOnly = writeCsv("header_only.csv", QStringLiteral("a,b,c\n"));
-    loadFile(headerOnly);
+    struct Case {
+        QString path;
+        QString reason;
+    };
+    std::vector<Case> cases = {
+        {writeCsv("header_only.csv", QStringLiteral("a,b,c\n")), "文件只有表头，没有一行以两个数字开头的数据"},
+        {writeCsv("no_line_ends.csv", QStringLiteral("a,b,p\n") + QStringLiteral("1,").repeated(1000) + "2\n"),
+         "有一行的数值比表头的列数多出一倍以上，可能缺少换行，或不是数据文件"},
+        {writeCsv("remark.csv", QStringLiteral("a,b,p,note\n1,2,3\n")),
+         "表头的列数多于任何一行数据的数值个数：最后一列必须是性质的数值，文字列（如备注）请删去"},
+        {writeCsv("utf16.csv", QStringLiteral("a") + QChar(0) + QStringLiteral(",p\n1,2\n")),
+         "表头含有空字节（NUL），不是GBK文本；UTF-16（Unicode）编码的文件请另存为GBK（ANSI）编码的CSV"},
+    };
+#if defined(__unix__)
+    const QString pipe = inScratch(QStringLiteral("pipe.csv"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString notAFile = QStringLiteral("这不是普通文件（而是设备、管道或文件夹），只能加载保存在磁盘上的数据文件");
+    cases.push_back({pipe, notAFile});  // no writer: opening it would wait for one
+    cases.push_back({QStringLiteral("/dev/zero"), notAFile});  // no end
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const qsizetype linesBefore = logLines().size();
+        loadFile(c.path);
+        EXPECT_EQ(logLines().mid(linesBefore), QStringList({"加载失败", "原因：" + c.reason}));
+        EXPECT_EQ(w.lFileName->text(), QDir::toNativeSeparators(c.path));
+        EXPECT_TRUE(w.dataLoaded);
+        EXPECT_TRUE(w.fitted);
+        EXPECT_TRUE(w.scatterDrawn);
+        EXPECT_FALSE(w.residualChartDrawn);
+        EXPECT_EQ(w.ridgeModel.coef, coefficients);
+        EXPECT_EQ(w.edtTargetProperty->text(), QStringLiteral("密度"));
+        EXPECT_EQ(gridRow(0), header);
+        EXPECT_EQ(gridRow(1), firstRow);
+    }
+}
 
-    EXPECT_EQ(logLines().mid(linesBefore),
-              QStringList({"加载失败", "原因：文件只有表头，没有一行以两个数字开头的数据"}));
-    EXPECT_EQ(w.lFileName->text(), QDir::toNativeSeparators(headerOnly));
-    EXPECT_TRUE(w.dataLoaded);
+TEST_F(LoadCommand, ACancelledLoadLeavesTheWindowAsItWas) {
+    TfrmMain& w = *form;
+    const QString glass = writeCsv("glass.csv", kGlassCsv);
+    loadFile(glass);
+    fitFrom("1");
+    ASSERT_TRUE(w.fitted);
+    const QStringList header = gridRow(0);
+    const std::vector<double> coefficients = w.ridgeModel.coef;
+    const qsizetype linesBefore = logLines().size();
+    // Some 20 MB: reading reports how far it is every few MB, and stops at the next report.
+    const QString big = writeCsv("big.csv", "x,y,z,p\n" + QStringLiteral("1.25,2.5,3.75,5\n").repeated(1200000));
+
+    cancelWhenProgressShows();
+    loadFile(big);
+
+    EXPECT_EQ(logLines().mid(linesBefore), QStringList({"已取消加载，保留之前的数据"}));
+    EXPECT_EQ(w.lFileName->text(), QDir::toNativeSeparators(glass));
+    EXPECT_EQ(w.odMain.fileName, QDir::toNativeSeparators(big)) << "the dialog starts from the file last chosen";
     EXPECT_TRUE(w.fitted);
-    EXPECT_TRUE(w.scatterDrawn);
-    EXPECT_FALSE(w.residualChartDrawn);
-    EXPECT_EQ(w.edtTargetProperty->text(), QStringLiteral("密度"));
+    EXPECT_EQ(w.ridgeModel.coef, coefficients);
+    EXPECT_EQ(w.featureRows.size(), 6u);
+    EXPECT_EQ(w.sgData->rowCount(), 7);
     EXPECT_EQ(gridRow(0), header);
-    EXPECT_EQ(gridRow(1), firstRow);
 }
 
 TEST_F(LoadCommand, CancellingTheDialogChangesNothing) {

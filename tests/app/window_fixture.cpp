@@ -3,6 +3,8 @@
 #include "support/gbk_text.h"
 
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
 
 namespace matfit::test {
 
@@ -41,6 +43,15 @@ void WindowTest::loadFile(const QString& path) {
 void WindowTest::fitFrom(const QString& startColumn) {
     form->edtFeatureStartCol->setText(startColumn);
     form->btnRidgeClass->click();
+}
+
+void WindowTest::cancelWhenProgressShows() {
+    form->progressAfterMs = 0;
+    QObject::connect(&progressCanceller, &QTimer::timeout, [this] {
+        if (auto* progress = form->findChild<QProgressDialog*>(); progress && progress->isVisible())
+            progress->findChild<QPushButton*>()->click();
+    });
+    progressCanceller.start(5);
 }
 
 QStringList WindowTest::logLines() const {

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ protected:
     void loadFile(const QString& path);
     /// Types `startColumn` into the start column edit and clicks "拟合".
     void fitFrom(const QString& startColumn);
+    /// From now on, clicks 取消 in a command's progress box as soon as it shows.
+    void cancelWhenProgressShows();
     /// The log pane's lines; none when it is empty.
     QStringList logLines() const;
     /// Every grid cell of one row, counting the number column.
@@ -43,6 +46,7 @@ protected:
 private:
     ScopedDiagSink quietDiagnostics{DiagSink{[](DiagChannel, const std::string&) {}, {}}};
     QString chosenFile;
+    QTimer progressCanceller;
     OpenFileChooser previousChooser;
     MessageShower previousMessage;
     MessageShower previousError;

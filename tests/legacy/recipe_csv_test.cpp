@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__unix__)
+#include <sys/stat.h>
+#endif
+
 #include "legacy/recipe_csv.h"
 #include "legacy_test_support.h"
 
@@ -104,13 +108,21 @@ TEST_F(RecipeCsvLoad, FailsOnAnEmptyFileAndOnAFileWithoutValidRows) {
     EXPECT_TRUE(recipes.empty());
 }
 
-TEST_F(RecipeCsvLoad, FailsOnAMissingFileAndEmptiesEarlierData) {
-    ASSERT_TRUE(load("A,P\n1,2\n"));
-    const std::string missing = folder.file("missing.csv");
-    EXPECT_FALSE(loadRecipeCsv(missing, recipes, oxideNames, sink));
-    EXPECT_EQ(log.lines, (Lines{"错误：无法打开CSV文件 - " + missing}));
-    EXPECT_TRUE(recipes.empty());
-    EXPECT_TRUE(oxideNames.empty());
+TEST_F(RecipeCsvLoad, FailsOnWhatIsNoFileOnDiskAndEmptiesEarlierData) {
+    std::vector<std::string> refused = {folder.file("missing.csv"), folder.path()};
+#if defined(__unix__)
+    // Neither is waited for: a pipe without a writer, a device without an end.
+    const std::string pipe = folder.file("pipe.csv");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    refused.insert(refused.end(), {pipe, "/dev/zero"});
+#endif
+    for (const std::string& path : refused) {
+        ASSERT_TRUE(load("A,P\n1,2\n"));
+        EXPECT_FALSE(loadRecipeCsv(path, recipes, oxideNames, sink));
+        EXPECT_EQ(log.lines, (Lines{"错误：无法打开CSV文件 - " + path}));
+        EXPECT_TRUE(recipes.empty());
+        EXPECT_TRUE(oxideNames.empty());
+    }
 }
 
 TEST_F(RecipeCsvLoad, ASingleColumnGivesRecipesWithoutOxides) {

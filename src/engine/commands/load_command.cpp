@@ -36,22 +36,22 @@ std::string whyNotLoaded(LoadStatus status) {
     return {};
 }
 
-LoadResult loadDataFile(Workspace& workspace, const std::string& path, const StepProgress& progress) {
+PendingLoad readForLoading(const std::string& path, const StepProgress& progress) {
     // Read when memory runs out: by then the first look at the file may have sized the
     // data set. What was read is freed before the failure is reported.
     std::size_t bytesNeeded = 0;
-    return reportingOutOfMemory<LoadResult>(kLoading, bytesNeeded, [&] {
+    return reportingOutOfMemory<PendingLoad>(kLoading, bytesNeeded, [&] {
         const FailureDetail detail;
-        LoadResult result;
+        PendingLoad read;
         DataSet set;
         readDataSet(path, DataFileReading{true, progress, &bytesNeeded}, set);
         if (set.status == LoadStatus::Cancelled) {
-            result.outcome = Outcome::Cancelled;
-            result.reason = "已取消加载，保留之前的数据";
-            result.log = {result.reason};
-            return result;
+            read.outcome = Outcome::Cancelled;
+            read.reason = "已取消加载，保留之前的数据";
+            read.log = {read.reason};
+            return read;
         }
-        if (set.status == LoadStatus::OutOfMemory) return outOfMemory<LoadResult>(kLoading, bytesNeeded);
+        if (set.status == LoadStatus::OutOfMemory) return outOfMemory<PendingLoad>(kLoading, bytesNeeded);
         // A trailing text column (a remark) would otherwise be taken for the property.
         if (set.status == LoadStatus::Loaded && set.widestRow < set.headerColumns()) {
             diagErr() << "[错误] CSV表头有" << set.headerColumns() << "列，而数据行最多只有" << set.widestRow
@@ -59,27 +59,40 @@ LoadResult loadDataFile(Workspace& workspace, const std::string& path, const Ste
             set.status = LoadStatus::HeaderWiderThanData;
         }
         if (set.status != LoadStatus::Loaded) {
-            workspace.featureRows.clear();
-            workspace.targetValues.clear();
-            result.outcome = Outcome::LoadFailed;
-            result.log = {"加载失败", "原因：" + whyNotLoaded(set.status)};
-            result.reason = detail.reason("加载失败");
-            return result;
+            read.outcome = Outcome::LoadFailed;
+            read.log = {"加载失败", "原因：" + whyNotLoaded(set.status)};
+            read.reason = detail.reason("加载失败");
+            return read;
         }
-        result.rows = set.rows.size();
-        result.features = set.featureNames.size();
-        result.log = {loadedLogLine(result.rows, result.features)};
-        workspace.model.adoptDataSet(std::move(set), workspace.featureRows, workspace.targetValues);
-        // Loaded, but a fit would stumble over these: say where they are now. The load
-        // has succeeded, so a note without the memory for its text is left out.
-        try {
-            for (const auto& flaw : {firstRaggedRow(workspace.model), firstNonFiniteValue(workspace.model, 0)}) {
-                if (flaw) result.log.push_back("注意：" + *flaw);
-            }
-        } catch (const std::bad_alloc&) {
-        }
-        return result;
+        read.rows = set.rows.size();
+        read.features = set.featureNames.size();
+        read.log = {loadedLogLine(read.rows, read.features)};
+        read.data = prepareDataSet(std::move(set));
+        return read;
     });
+}
+
+LoadResult commitLoad(Workspace& workspace, PendingLoad&& read) {
+    LoadResult result = std::move(read);
+    if (result.outcome == Outcome::LoadFailed) {
+        workspace.featureRows.clear();
+        workspace.targetValues.clear();
+    }
+    if (!result.ok()) return result;
+    workspace.model.adoptDataSet(std::move(read.data), workspace.featureRows, workspace.targetValues);
+    // Loaded, but a fit would stumble over these: say where they are now. The load has
+    // succeeded, so a note without the memory for its text is left out.
+    try {
+        for (const auto& flaw : {firstRaggedRow(workspace.model), firstNonFiniteValue(workspace.model, 0)}) {
+            if (flaw) result.log.push_back("注意：" + *flaw);
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    return result;
+}
+
+LoadResult loadDataFile(Workspace& workspace, const std::string& path, const StepProgress& progress) {
+    return commitLoad(workspace, readForLoading(path, progress));
 }
 
 std::string loadedLogLine(std::size_t rows, std::size_t features) {

@@ -5,6 +5,7 @@
 
 #include "engine/commands/command_result.h"
 #include "engine/commands/workspace.h"
+#include "engine/data_set.h"
 #include "engine/step_progress.h"
 
 namespace matfit {
@@ -28,6 +29,16 @@ struct LoadResult : CommandResult {
 /// returns false it is Cancelled with the line "已取消加载，保留之前的数据". Both leave the
 /// model, `featureRows` and `targetValues` exactly as they were.
 LoadResult loadDataFile(Workspace& workspace, const std::string& path, const StepProgress& progress = {});
+
+/// loadDataFile in its two halves, for a front end that reads on another thread while
+/// it keeps showing the data set loaded before: the file read and prepared, touching
+/// no workspace...
+struct PendingLoad : LoadResult {
+    PreparedDataSet data;  ///< when the outcome is Ok, the data set to adopt
+};
+PendingLoad readForLoading(const std::string& path, const StepProgress& progress = {});
+/// ...and the read taken into the workspace, on the thread that owns it.
+LoadResult commitLoad(Workspace& workspace, PendingLoad&& read);
 
 /// What kind of file failed to load, in words a user can act on (the "原因：" line after
 /// "加载失败"); empty for Loaded.
