@@ -192,6 +192,12 @@ LoadStatus refuseNul(const std::string& path) {
     return LoadStatus::NotText;
 }
 
+// Wide data list the diagnostics of this many columns, then one line for the rest.
+constexpr std::size_t kListedColumns = 40;
+
+/// What stands for the columns left unlisted.
+std::string unlistedColumns(std::size_t count) { return "……另有" + std::to_string(count) + "个特征（略）"; }
+
 /// The names from the first line (without its line end; `terminated` when it had one).
 LoadStatus parseHeaderLine(std::string_view firstLine, bool terminated, bool hasHeader,
                            std::vector<std::string>& featureNames, std::string& propertyName) {
@@ -215,7 +221,9 @@ LoadStatus parseHeaderLine(std::string_view firstLine, bool terminated, bool has
         {
             DiagLine names(DiagChannel::Output);
             names << "  特征名：";
-            for (const auto& name : featureNames) names << FileText{name} << " ";
+            const std::size_t listed = std::min(featureNames.size(), kListedColumns);
+            for (std::size_t j = 0; j < listed; ++j) names << FileText{featureNames[j]} << " ";
+            if (featureNames.size() > listed) names << unlistedColumns(featureNames.size() - listed);
         }
         diagOut() << "  性质名：" << FileText{propertyName};
         return LoadStatus::Loaded;
@@ -400,9 +408,6 @@ struct FeatureRanges {
     std::vector<double> max;
 };
 
-// Wide data list the diagnostics of this many columns, then one line for the rest.
-constexpr std::size_t kListedColumns = 40;
-
 FeatureRanges featureRanges(const Matrix& rows) {
     constexpr double kStartMin = 1e20;
     constexpr double kStartMax = -1e20;
@@ -453,7 +458,7 @@ void reportFeatureRanges(const FeatureRanges& ranges, const std::vector<std::str
     for (std::size_t j = 0; j < std::min(columns, kListedColumns); ++j) {
         diagOut() << "  " << FileText{nameOf(j)} << "：最小值=" << ranges.min[j] << "，最大值=" << ranges.max[j];
     }
-    if (columns > kListedColumns) diagOut() << "  ……另有" << columns - kListedColumns << "个特征（略）";
+    if (columns > kListedColumns) diagOut() << "  " << unlistedColumns(columns - kListedColumns);
 }
 
 }  // namespace

@@ -174,6 +174,21 @@ TEST(LoadCsv, HeaderNamesAreTrimmedOfSpacesAndTabsOnly) {
     EXPECT_EQ(diag.output[2], "  性质名：density");
 }
 
+TEST(LoadCsv, AWideHeaderListsTheFirstFortyNamesAndCountsTheRest) {
+    test::ScratchFolder dir;
+    test::DiagCapture diag;
+    RidgeReg model;
+    std::string header, row, listed;
+    for (int j = 1; j <= 45; ++j) {
+        header.append("c").append(std::to_string(j)).append(",");
+        row += "1,";
+        if (j <= 40) listed.append("c").append(std::to_string(j)).append(" ");
+    }
+    ASSERT_TRUE(load(model, dir, header + "y\n" + row + "2\n").ok);
+    EXPECT_EQ(model.feature_names.size(), 45u);
+    EXPECT_EQ(diag.output[1], "  特征名：" + listed + "……另有5个特征（略）");
+}
+
 TEST(LoadCsv, PropertyNameOfOnlySpacesIsEmpty) {
     test::ScratchFolder dir;
     test::DiagCapture diag;
