@@ -1,4 +1,5 @@
 // The model file and the residual file: GBK text, CR LF line ends, numbers with '.'.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -81,15 +82,22 @@ bool RidgeReg::exportResults(const std::string& path) const {
     text.endLine();
     text << gbk::kResultsSampleHeader;
     text.endLine();
-    for (std::size_t i = 0; i < y_true.size(); ++i) {
-        text << std::to_string(i + 1) << ",";
-        text.fixed(y_true[i], 6) << ",";
-        text.fixed(valueOrZero(y_pred, i), 6) << ",";
-        text.fixed(valueOrZero(abs_residuals, i), 6) << ",";
-        text.fixed(valueOrZero(rel_residuals, i), 2);
-        text.endLine();
-    }
-    if (!text.writeTo(path)) return false;
+    // A sample's line at a time, some thousands to a part: the text of a million
+    // samples is never held whole.
+    constexpr std::size_t kSamplesPerPart = 16384;
+    std::size_t sample = 0;
+    const bool written = text.writeTo(path, [&](OutputText& part) {
+        for (const std::size_t end = std::min(y_true.size(), sample + kSamplesPerPart); sample < end; ++sample) {
+            part << std::to_string(sample + 1) << ",";
+            part.fixed(y_true[sample], 6) << ",";
+            part.fixed(valueOrZero(y_pred, sample), 6) << ",";
+            part.fixed(valueOrZero(abs_residuals, sample), 6) << ",";
+            part.fixed(valueOrZero(rel_residuals, sample), 2);
+            part.endLine();
+        }
+        return sample < y_true.size();
+    });
+    if (!written) return false;
     diagOut() << "[提示] 结果已导出到：" << path;
     return true;
 }

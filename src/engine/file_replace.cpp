@@ -65,6 +65,15 @@ TemporaryFileOpener setTemporaryFileOpener(TemporaryFileOpener opener) {
 }
 
 ReplaceResult replaceFile(const std::string& path, std::string_view bytes) {
+    bool handedOver = false;
+    return replaceFile(path, [&]() -> std::string_view {
+        if (handedOver) return {};
+        handedOver = true;
+        return bytes;
+    });
+}
+
+ReplaceResult replaceFile(const std::string& path, const FileParts& nextPart) {
     // Through a symbolic link the file it names is replaced and the link kept, as
     // writing to the link would; the temporary goes beside that file, so the rename
     // stays on one file system.
@@ -76,7 +85,16 @@ ReplaceResult replaceFile(const std::string& path, std::string_view bytes) {
     if (!file) return ReplaceResult::CannotOpen;
     // Rights first, before any of the text is in the file.
     const bool adopted = adoptFileAttributes(*target, file);
-    const bool written = adopted && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    bool written = adopted;
+    try {
+        for (std::string_view part; written && !(part = nextPart()).empty();)
+            written = std::fwrite(part.data(), 1, part.size(), file) == part.size();
+    } catch (...) {
+        // Making a part failed (out of memory): no half-written file stays behind.
+        std::fclose(file);
+        std::remove(temporaryPath.c_str());
+        throw;
+    }
     const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
     const bool closed = std::fclose(file) == 0;
     if (written && flushed && closed && renameOver(temporaryPath, *target)) return ReplaceResult::Written;

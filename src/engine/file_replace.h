@@ -22,6 +22,12 @@ enum class ReplaceResult {
 /// names is replaced (or created).
 ReplaceResult replaceFile(const std::string& path, std::string_view bytes);
 
+/// The bytes of a file too long to hold whole, one part per call; an empty part ends it.
+using FileParts = std::function<std::string_view()>;
+
+/// replaceFile with the bytes written part by part as `nextPart` hands them over.
+ReplaceResult replaceFile(const std::string& path, const FileParts& nextPart);
+
 /// Opens the temporary file for writing; tests swap in one that fails (e.g. /dev/full).
 using TemporaryFileOpener = std::function<std::FILE*(const std::string& temporaryPath)>;
 

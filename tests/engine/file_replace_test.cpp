@@ -1,5 +1,6 @@
 #include <csignal>
 #include <filesystem>
+#include <new>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,28 @@ TEST(ReplaceFile, WritesNewFilesAndReplacesOldOnesWithoutLeftovers) {
     EXPECT_EQ(replaceFile(path, "second, longer"), ReplaceResult::Written);
     EXPECT_EQ(replaceFile(path, "3rd"), ReplaceResult::Written);
     EXPECT_EQ(test::readFile(path), "3rd");
+    EXPECT_EQ(filesIn(dir), 1u);
+}
+
+TEST(ReplaceFile, ALongTextGoesOutPartByPartIntoOneFile) {
+    test::ScratchFolder dir;
+    const std::string path = dir.write("out.csv", "old");
+    OutputText text;
+    text << "head\r\n";
+    int part = 0;
+    // The second part adds nothing: the file goes on past it.
+    ASSERT_TRUE(text.writeTo(path, [&](OutputText& more) {
+        if (++part != 2) more << std::to_string(part) << ";";
+        return part < 4;
+    }));
+    EXPECT_EQ(test::readFile(path), "head\r\n1;3;4;");
+    EXPECT_EQ(filesIn(dir), 1u);
+
+    // A part that cannot be made (out of memory) leaves the old file and no temporary.
+    OutputText failing;
+    failing << "new";
+    EXPECT_THROW(failing.writeTo(path, [](OutputText&) -> bool { throw std::bad_alloc(); }), std::bad_alloc);
+    EXPECT_EQ(test::readFile(path), "head\r\n1;3;4;");
     EXPECT_EQ(filesIn(dir), 1u);
 }
 
