@@ -17,7 +17,8 @@ TEST_F(WindowOutOfMemory, LogsOneLineAndKeepsTheDataTheFitAndTheGrid) {
     if (!canLimitAddressSpace()) GTEST_SKIP() << "no address-space limit here";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TfrmMain& w = *form;
-    // 100 000 rows of 40 features: a fit of all of them needs some 45 MB.
+    // 100 000 rows of 40 features: after a fit of the last one, a fit of all of them
+    // needs some 40 MB more.
     QString wide;
     for (int j = 1; j <= 40; ++j) wide += QStringLiteral("x%1,").arg(j);
     wide += QStringLiteral("p\n");

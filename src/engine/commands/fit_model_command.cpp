@@ -32,15 +32,20 @@ FitResult stoppedFit(Workspace& workspace, FitResult stopped, std::int32_t previ
     return stopped;
 }
 
-/// Roughly the memory a fit of `rows` × `features` needs at least: the extracted columns,
-/// one fold's standardised test rows and system (the λ search runs more folds at once
-/// only where memory allows), and the per-sample results.
-std::size_t fitMemoryNeeded(std::size_t rows, std::size_t features) {
+/// Roughly the memory a fit of `rows` × `features` needs at least: what taking the
+/// columns adds to the rows `fitRows` holds already (after a load, as many values as
+/// the data set has: nothing), one fold's standardised test rows and system (the λ
+/// search runs more folds at once only where memory allows), and the per-sample results.
+std::size_t fitMemoryNeeded(std::size_t rows, std::size_t features, const Matrix& fitRows) {
     constexpr std::size_t kRowOverhead = 48;  // a row's vector and its heap block
     constexpr std::size_t kPerSampleResults = 8;  // predictions, residuals, held-out values, pairs
     const std::size_t value = sizeof(double);
-    return rows * (features * value + kRowOverhead) + rows / kFitFolds * features * value +
-           ridgeEquationsBytes(rows, features) + rows * kPerSampleResults * value;
+    const std::size_t heldRows = std::min(rows, fitRows.size());
+    const std::size_t heldValues = fitRows.empty() ? 0 : fitRows.front().size();
+    const std::size_t takingColumns = (rows - heldRows) * (features * value + kRowOverhead) +
+                                      heldRows * (features > heldValues ? (features - heldValues) * value : 0);
+    return takingColumns + rows / kFitFolds * features * value + ridgeEquationsBytes(rows, features) +
+           rows * kPerSampleResults * value;
 }
 
 FitResult fitSteps(Workspace& workspace, std::int32_t startColumn, const std::vector<std::int32_t>& excludedColumns,
@@ -146,7 +151,7 @@ FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn,
     const std::vector<std::int32_t> previousExcluded = model.excluded_columns;
     const std::size_t rows = model.X_data.size();
     const std::size_t columns = model.feature_names.size();
-    const std::size_t needed = fitMemoryNeeded(rows, columns);
+    const std::size_t needed = fitMemoryNeeded(rows, columns, workspace.featureRows);
     if (const std::optional<std::size_t> available = availableMemory(); available && needed > *available) {
         FitResult refused = outOfMemory<FitResult>("拟合", needed);  // before anything changed
         refused.startCol = previousStart;
