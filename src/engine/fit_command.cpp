@@ -1,6 +1,7 @@
 #include "engine/fit_command.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/linear_prediction.h"
 
@@ -8,11 +9,14 @@ namespace matfit {
 
 void fillPredictions(const std::vector<double>& y, const Matrix& x, const std::vector<double>& c,
                      std::vector<PredictionPair>& out) {
-    out.clear();
-    out.reserve(y.size());
-    if (c.empty()) return;
-    const std::size_t rows = std::min(x.size(), y.size());
-    for (std::size_t i = 0; i < rows; ++i) out.push_back({y[i], predictZeroPaddedRow(c, x[i])});
+    // Built aside and moved in: without the memory for the new list the old one stays.
+    std::vector<PredictionPair> pairs;
+    if (!c.empty()) {
+        const std::size_t rows = std::min(x.size(), y.size());
+        pairs.reserve(rows);
+        for (std::size_t i = 0; i < rows; ++i) pairs.push_back({y[i], predictZeroPaddedRow(c, x[i])});
+    }
+    out = std::move(pairs);
 }
 
 }  // namespace matfit

@@ -13,6 +13,7 @@ struct PredictionPair {
 
 /// Rebuilds `out`: one pair per row that has a target, predicted = c[0] + Σ c[j]·x[j−1].
 /// Values missing from a short row count as 0; no coefficients give an empty list.
+/// Throws std::bad_alloc, with `out` as it was, when memory runs out.
 void fillPredictions(const std::vector<double>& y, const Matrix& x, const std::vector<double>& c,
                      std::vector<PredictionPair>& out);
 

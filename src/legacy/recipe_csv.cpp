@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <locale>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -30,6 +31,9 @@ std::optional<double> numericValue(const std::string& field) {
     stream.imbue(std::locale::classic());
     double value = 0.0;
     stream >> value;
+    // Extraction swallows exceptions into badbit; the only one a string stream meets is
+    // running out of memory, which must not pass for a cell that is not a number.
+    if (stream.bad()) throw std::bad_alloc();
     if (stream.fail() || !stream.eof()) return std::nullopt;
     return value;
 }
@@ -60,43 +64,9 @@ std::optional<Recipe> parseRecipeLine(const std::vector<std::string>& fields, co
     return recipe;
 }
 
-}  // namespace
-
-std::vector<std::string> splitCsvLine(const std::string& line, char delimiter) {
-    std::vector<std::string> fields;
-    std::string field;
-    bool insideQuotes = false;
-    for (char c : line) {
-        if (c == '"') {
-            insideQuotes = !insideQuotes;
-        } else if (c == delimiter && !insideQuotes) {
-            fields.push_back(trimmed(field));
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields.push_back(trimmed(field));
-    return fields;
-}
-
-bool isNumeric(const std::string& field) { return numericValue(field).has_value(); }
-
-std::string joinStrings(const std::vector<std::string>& items, const std::string& separator) {
-    std::string text;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) text += separator;
-        text += items[i];
-    }
-    return text;
-}
-
-bool loadRecipeCsv(const std::string& path, std::vector<Recipe>& recipes, std::vector<std::string>& oxideNames,
+/// The file's header and recipes into `recipes` and `oxideNames`, which start empty.
+bool readRecipeCsv(const std::string& path, std::vector<Recipe>& recipes, std::vector<std::string>& oxideNames,
                    const LegacyLog& log) {
-    recipes.clear();
-    oxideNames.clear();
-    log.clearAll();
-
     const std::filesystem::path filePath(path);
     // Only a regular file: a device could be read for ever, a pipe waits for a writer.
     const OpenedFile opened = openRegularFile(path);
@@ -136,6 +106,50 @@ bool loadRecipeCsv(const std::string& path, std::vector<Recipe>& recipes, std::v
     }
     log.write("成功读取 " + std::to_string(recipes.size()) + " 组配方数据");
     return true;
+}
+
+}  // namespace
+
+std::vector<std::string> splitCsvLine(const std::string& line, char delimiter) {
+    std::vector<std::string> fields;
+    std::string field;
+    bool insideQuotes = false;
+    for (char c : line) {
+        if (c == '"') {
+            insideQuotes = !insideQuotes;
+        } else if (c == delimiter && !insideQuotes) {
+            fields.push_back(trimmed(field));
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields.push_back(trimmed(field));
+    return fields;
+}
+
+bool isNumeric(const std::string& field) { return numericValue(field).has_value(); }
+
+std::string joinStrings(const std::vector<std::string>& items, const std::string& separator) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) text += separator;
+        text += items[i];
+    }
+    return text;
+}
+
+bool loadRecipeCsv(const std::string& path, std::vector<Recipe>& recipes, std::vector<std::string>& oxideNames,
+                   const LegacyLog& log) {
+    log.clearAll();
+    // Read into lists of its own, handed over whether or not the file had valid rows:
+    // running out of memory part-way leaves the recipes loaded before.
+    std::vector<Recipe> readRecipes;
+    std::vector<std::string> readNames;
+    const bool loaded = readRecipeCsv(path, readRecipes, readNames, log);
+    recipes = std::move(readRecipes);
+    oxideNames = std::move(readNames);
+    return loaded;
 }
 
 }  // namespace matfit

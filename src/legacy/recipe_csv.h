@@ -22,11 +22,13 @@ bool isNumeric(const std::string& field);
 /// The items with `separator` between neighbours; empty for no items.
 std::string joinStrings(const std::vector<std::string>& items, const std::string& separator);
 
-/// Clears the log, `recipes` and `oxideNames`, then reads the file at `path` (OS file-name
-/// encoding): the header gives `oxideNames` (all columns but the last), every data line
-/// with the header's field count and numeric cells becomes a recipe. Skipped lines are
-/// logged with their physical line number. True when at least one recipe was accepted;
-/// a file without valid data lines leaves `oxideNames` filled.
+/// Clears the log, then reads the file at `path` (OS file-name encoding) into `recipes`
+/// and `oxideNames`, replacing what they held: the header gives `oxideNames` (all
+/// columns but the last), every data line with the header's field count and numeric
+/// cells becomes a recipe. Skipped lines are logged with their physical line number.
+/// True when at least one recipe was accepted; a file without valid data lines leaves
+/// `oxideNames` filled. Throws std::bad_alloc when memory runs out, with `recipes` and
+/// `oxideNames` as they were.
 bool loadRecipeCsv(const std::string& path, std::vector<Recipe>& recipes, std::vector<std::string>& oxideNames,
                    const LegacyLog& log);
 

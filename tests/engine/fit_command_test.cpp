@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "engine/fit_command.h"
+#include "support/failing_allocation.h"
 
 namespace matfit {
 namespace {
@@ -25,6 +28,17 @@ TEST(FillPredictions, NeverReadsWhatDoesNotExist) {
     EXPECT_TRUE(out.empty());
     fillPredictions({1}, Matrix{}, {1}, out);
     EXPECT_TRUE(out.empty());
+}
+
+TEST(FillPredictions, WithoutTheMemoryForTheNewListKeepsTheOldOne) {
+    std::vector<PredictionPair> out{{9, 8}};
+    {
+        const test::FailingAllocation failing(1);
+        EXPECT_THROW(fillPredictions({1, 2}, Matrix{{1}, {2}}, {1, 1}, out), std::bad_alloc);
+    }
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].trueValue, 9);
+    EXPECT_EQ(out[0].predictedValue, 8);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <new>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #endif
 
 #include "legacy/recipe_csv.h"
+#include "support/failing_allocation.h"
 #include "legacy_test_support.h"
 
 namespace matfit {
@@ -106,6 +108,31 @@ TEST_F(RecipeCsvLoad, FailsOnAnEmptyFileAndOnAFileWithoutValidRows) {
                                 "警告：第2行第2列不是数值，跳过", "错误：CSV文件无有效数据行"}));
     EXPECT_EQ(oxideNames, (Lines{"A", "B"}));
     EXPECT_TRUE(recipes.empty());
+}
+
+TEST_F(RecipeCsvLoad, RunningOutOfMemoryAnywhereKeepsTheRecipesLoadedBefore) {
+    const std::string next = folder.write("next.csv", "SiO2,Na2O,CaO,P\n70,15,10,2.5\n72,14,9,2.4\n");
+    for (std::size_t nth = 1;; ++nth) {
+        SCOPED_TRACE(nth);
+        ASSERT_TRUE(load("A,P\n1,2\n"));
+        bool failed = false;
+        {
+            const test::FailingAllocation failing(nth);
+            try {
+                loadRecipeCsv(next, recipes, oxideNames, sink);
+            } catch (const std::bad_alloc&) {
+            }
+            failed = failing.failed();
+        }
+        if (!failed) {
+            EXPECT_EQ(recipes.size(), 2u);
+            EXPECT_EQ(oxideNames, (Lines{"SiO2", "Na2O", "CaO"}));
+            break;
+        }
+        ASSERT_EQ(recipes.size(), 1u);
+        EXPECT_EQ(recipes[0].propertyValue, 2);
+        EXPECT_EQ(oxideNames, Lines{"A"});
+    }
 }
 
 TEST_F(RecipeCsvLoad, FailsOnWhatIsNoFileOnDiskAndEmptiesEarlierData) {
