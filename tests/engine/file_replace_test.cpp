@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,7 +142,9 @@ TEST(ReplaceFile, WritesThroughSymbolicLinksToTheFileTheyName) {
 }
 
 TEST(ReplaceFile, AnInterruptOrKillWhileWritingLeavesNoTemporaryFile) {
-    for (const int signal : {SIGINT, SIGTERM}) {
+    // Ctrl+C, a kill, the terminal closing, and Ctrl+\ (quit).
+    constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    for (const int signal : kEndingSignals) {
         SCOPED_TRACE(signal);
         test::ScratchFolder dir;
         const std::string path = dir.write("out.csv", "old");
@@ -151,9 +154,11 @@ TEST(ReplaceFile, AnInterruptOrKillWhileWritingLeavesNoTemporaryFile) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(pipeEnds[0]);
-            // The program's own disposition, whatever the test runner's.
-            std::signal(SIGINT, SIG_DFL);
-            std::signal(SIGTERM, SIG_DFL);
+            // The program's own disposition, whatever the test runner's, and no core
+            // file from SIGQUIT.
+            for (const int ending : kEndingSignals) std::signal(ending, SIG_DFL);
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
             // The temporary file is made as usual, but the text goes into a pipe that
             // nobody empties, so the write is still going on when the signal comes.
             setTemporaryFileOpener([&](const std::string& temporaryPath) {

@@ -21,7 +21,7 @@ RemoveOnInterrupt::~RemoveOnInterrupt() = default;
 namespace matfit {
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 constexpr int kSlotCount = 16;
 

@@ -1,11 +1,12 @@
 #pragma once
-// A temporary file being written is removed when Ctrl+C (SIGINT) or a kill (SIGTERM)
-// ends the program, instead of being left behind beside the file it was to replace.
+// A temporary file being written is removed when Ctrl+C (SIGINT), a kill (SIGTERM),
+// the terminal closing (SIGHUP) or Ctrl+\ (SIGQUIT) ends the program, instead of being
+// left behind beside the file it was to replace.
 #include <string>
 
 namespace matfit {
 
-/// While alive, SIGINT or SIGTERM first removes the file at `path` and then ends the
+/// While alive, SIGINT, SIGTERM, SIGHUP or SIGQUIT first removes the file at `path` and then ends the
 /// process as the signal would have without this (a signal the process ignores stays
 /// ignored). Several may be alive at once, in any threads; a path longer than
 /// PATH_MAX, or more than 16 at once, are not removed. On Windows nothing is done: a
