@@ -384,9 +384,9 @@ private:
     bool keepGoing(const LineReader& reader) {
         if (!how_.progress || reader.bytesRead() < reported_ + kProgressEvery) return true;
         reported_ = reader.bytesRead();
-        constexpr int kPerMille = 1000;
-        const std::uint64_t done = fileSize_ == 0 ? 0 : std::min<std::uint64_t>(reported_ * kPerMille / fileSize_, kPerMille);
-        return how_.progress(static_cast<int>(done), kPerMille);
+        const std::uint64_t done =
+            fileSize_ == 0 ? 0 : std::min<std::uint64_t>(reported_ * kReadingSteps / fileSize_, kReadingSteps);
+        return how_.progress(static_cast<int>(done), kReadingSteps);
     }
 
     const std::string& path_;

@@ -27,10 +27,13 @@ struct DataSet {
     std::size_t headerColumns() const { return featureNames.size() + 1; }
 };
 
+/// What a reading's progress counts to: it reports per mille of the file read.
+inline constexpr int kReadingSteps = 1000;
+
 struct DataFileReading {
     bool hasHeader = true;  ///< false: names are generated and the first line is data
     /// Hears every few MB how far reading is, in per mille of the file's size (total
-    /// 1000); returning false stops it with status Cancelled.
+    /// kReadingSteps); returning false stops it with status Cancelled.
     StepProgress progress;
     /// When given, receives what the data set will take in memory once loaded, estimated
     /// from the file's size and its first lines before the rest is read: there for the

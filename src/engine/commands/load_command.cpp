@@ -44,13 +44,14 @@ PendingLoad readForLoading(const std::string& path, const StepProgress& progress
         const FailureDetail detail;
         PendingLoad read;
         DataSet set;
-        readDataSet(path, DataFileReading{true, progress, &bytesNeeded}, set);
-        if (set.status == LoadStatus::Cancelled) {
+        const auto cancelled = [&read] {
             read.outcome = Outcome::Cancelled;
             read.reason = "已取消加载，保留之前的数据";
             read.log = {read.reason};
-            return read;
-        }
+            return std::move(read);
+        };
+        readDataSet(path, DataFileReading{true, progress, &bytesNeeded}, set);
+        if (set.status == LoadStatus::Cancelled) return cancelled();
         if (set.status == LoadStatus::OutOfMemory) return outOfMemory<PendingLoad>(kLoading, bytesNeeded);
         // A trailing text column (a remark) would otherwise be taken for the property.
         if (set.status == LoadStatus::Loaded && set.widestRow < set.headerColumns()) {
@@ -68,6 +69,8 @@ PendingLoad readForLoading(const std::string& path, const StepProgress& progress
         read.features = set.featureNames.size();
         read.log = {loadedLogLine(read.rows, read.features)};
         read.data = prepareDataSet(std::move(set));
+        // A stop asked for while the last of the file was read or prepared still counts.
+        if (progress && !progress(kReadingSteps, kReadingSteps)) return cancelled();
         return read;
     });
 }

@@ -25,9 +25,10 @@ struct LoadResult : CommandResult {
 /// opened), and a header that names more columns than any row has numbers is refused.
 /// When the data set needs more memory than the process can get (estimated after the
 /// first lines, or an allocation failed) the outcome is OutOfMemory with the one line
-/// of outOfMemoryLine; when `progress` (per mille of the file read, every few MB)
-/// returns false it is Cancelled with the line "已取消加载，保留之前的数据". Both leave the
-/// model, `featureRows` and `targetValues` exactly as they were.
+/// of outOfMemoryLine; when `progress` (per mille of the file read, every few MB, and
+/// 1000 of 1000 once the data set is ready) returns false it is Cancelled with the line
+/// "已取消加载，保留之前的数据". Both leave the model, `featureRows` and `targetValues`
+/// exactly as they were.
 LoadResult loadDataFile(Workspace& workspace, const std::string& path, const StepProgress& progress = {});
 
 /// loadDataFile in its two halves, for a front end that reads on another thread while

@@ -205,13 +205,18 @@ TEST(LoadDataFile, ProgressCountsPerMilleOfTheFileAndAStopChangesNothing) {
     EXPECT_EQ(done.size(), 1u);
     EXPECT_TRUE(holdsTheDataSetBefore(held));
 
+    // A stop asked for once the whole file has been read still comes before any change.
+    const auto stopAtTheEnd = [](int stepsDone, int total) { return stepsDone < total; };
+    EXPECT_EQ(loadDataFile(held.workspace, big, stopAtTheEnd).outcome, Outcome::Cancelled);
+    EXPECT_TRUE(holdsTheDataSetBefore(held));
+
     done.clear();
     ASSERT_TRUE(loadDataFile(held.workspace, big, record(true)).ok());
     EXPECT_EQ(held.targets.size(), 1000000u);
     ASSERT_GE(done.size(), 2u);
     EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
     EXPECT_GT(done.front(), 0);
-    EXPECT_LE(done.back(), 1000);
+    EXPECT_EQ(done.back(), 1000);
 }
 
 TEST(LoadDataFile, RunningOutOfMemoryIsAResultThatChangesNothing) {
