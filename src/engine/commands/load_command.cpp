@@ -44,11 +44,12 @@ PendingLoad readForLoading(const std::string& path, const StepProgress& progress
         const FailureDetail detail;
         PendingLoad read;
         DataSet set;
-        const auto cancelled = [&read] {
-            read.outcome = Outcome::Cancelled;
-            read.reason = "已取消加载，保留之前的数据";
-            read.log = {read.reason};
-            return std::move(read);
+        const auto cancelled = [] {
+            PendingLoad stopped;
+            stopped.outcome = Outcome::Cancelled;
+            stopped.reason = "已取消加载，保留之前的数据";
+            stopped.log = {stopped.reason};
+            return stopped;
         };
         readDataSet(path, DataFileReading{true, progress, &bytesNeeded}, set);
         if (set.status == LoadStatus::Cancelled) return cancelled();
