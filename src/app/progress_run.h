@@ -15,7 +15,7 @@
 #include <limits>
 #include <system_error>
 
-#include "engine/lambda_search.h"
+#include "engine/step_progress.h"
 
 namespace matfit {
 

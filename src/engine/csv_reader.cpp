@@ -256,6 +256,25 @@ std::string_view firstLineOf(std::string_view lines, bool& terminated) {
     return line;
 }
 
+/// Reads the file's first line, however long, from the start of `reader` (set to hand
+/// long lines over in part) and takes the names from it; a NUL in a header refuses it
+/// as soon as it is seen. On success `lines` is the run of whole lines that starts with it.
+LoadStatus readFirstLine(LineReader& reader, const std::string& path, bool hasHeader, std::string_view& lines,
+                         std::vector<std::string>& featureNames, std::string& propertyName) {
+    LineReader::Piece piece;
+    while ((piece = reader.next(lines)) == LineReader::Piece::PartOfLine) {
+        if (hasHeader && lines.find('\0') != std::string_view::npos) return refuseNul(path);
+    }
+    if (piece == LineReader::Piece::End) {
+        diagErr() << "[错误] CSV文件为空：" << path;
+        return LoadStatus::Empty;
+    }
+    bool terminated = false;
+    const std::string_view firstLine = firstLineOf(lines, terminated);
+    if (hasHeader && firstLine.find('\0') != std::string_view::npos) return refuseNul(path);
+    return parseHeaderLine(firstLine, terminated, hasHeader, featureNames, propertyName);
+}
+
 // A line still without its end after this many bytes is looked at before the rest is
 // read: a row far longer than its header is refused early, and the rest of a row
 // whose numbers have ended is skipped rather than held.
@@ -310,8 +329,9 @@ private:
             for (const auto& [sample, line] : parsed_[i].lineRuns) out_.lines.add(firstRow[i] + sample, linesRead_ + line + 1);
             linesRead_ += parsed_[i].lineCount;
         }
-        // Storage for the rows is taken here, on the calling thread: its heap is the one
-        // the programs back with large pages, and a worker thread's would not be.
+        // Storage for the rows is taken here, on the thread that reads, never on the
+        // parallelFor helpers: the data set lies in one heap (in matfit-cli the main
+        // thread's, which is backed with large pages).
         Matrix& rows = out_.rows;
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             for (std::size_t r = 0; r < parsed_[i].size(); ++r) {
@@ -479,26 +499,7 @@ void readDataSet(const std::string& path, const DataFileReading& how, DataSet& o
     LineReader reader(opened.file.get());
     reader.setLongLine(kLongLine);
     std::string_view lines;
-    LineReader::Piece piece;
-    // A header is read whole, however long; a NUL refuses it at once.
-    while ((piece = reader.next(lines)) == LineReader::Piece::PartOfLine) {
-        if (how.hasHeader && lines.find('\0') != std::string_view::npos) {
-            out.status = refuseNul(path);
-            return;
-        }
-    }
-    if (piece == LineReader::Piece::End) {
-        diagErr() << "[错误] CSV文件为空：" << path;
-        out.status = LoadStatus::Empty;
-        return;
-    }
-    bool terminated = false;
-    const std::string_view firstLine = firstLineOf(lines, terminated);
-    if (how.hasHeader && firstLine.find('\0') != std::string_view::npos) {
-        out.status = refuseNul(path);
-        return;
-    }
-    out.status = parseHeaderLine(firstLine, terminated, how.hasHeader, out.featureNames, out.propertyName);
+    out.status = readFirstLine(reader, path, how.hasHeader, lines, out.featureNames, out.propertyName);
     if (out.status != LoadStatus::Loaded) return;
 
     std::size_t headerBytes = 0;
@@ -525,15 +526,9 @@ LoadStatus RidgeReg::readHeader(const std::string& path, bool hasHeader) {
     OpenedFile opened;
     if (const LoadStatus status = openDataFile(path, opened); status != LoadStatus::Loaded) return status;
     LineReader reader(opened.file.get());
+    reader.setLongLine(kLongLine);
     std::string_view lines;
-    if (!reader.nextLines(lines)) {
-        diagErr() << "[错误] CSV文件为空：" << path;
-        return LoadStatus::Empty;
-    }
-    bool terminated = false;
-    const std::string_view firstLine = firstLineOf(lines, terminated);
-    if (hasHeader && firstLine.find('\0') != std::string_view::npos) return refuseNul(path);
-    return parseHeaderLine(firstLine, terminated, hasHeader, feature_names, property_name);
+    return readFirstLine(reader, path, hasHeader, lines, feature_names, property_name);
 }
 
 bool RidgeReg::loadCsv(const std::string& path, Matrix& featureRows, std::vector<double>& targetValues,

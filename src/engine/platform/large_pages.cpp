@@ -2,11 +2,11 @@
 
 #include <cstdlib>  // defines __GLIBC__ where the GNU C library is used
 
+#include "engine/platform/available_memory.h"
 #include "engine/platform/sanitizers.h"
 
 #if defined(__linux__) && defined(__GLIBC__) && !defined(MATFIT_ADDRESS_SANITIZER)
 #include <malloc.h>
-#include <sys/resource.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,7 +17,7 @@ namespace matfit {
 void useLargePagesForHeap() {
     // Under an address-space limit (ulimit -v) a heap that grows in large steps would
     // fail long before the memory runs out: keep the allocator's own small steps.
-    if (rlimit limit{}; getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return;
+    if (addressSpaceIsLimited()) return;
     // Address space only: pages are backed as the program touches them.
     constexpr std::size_t kReserved = std::size_t{512} << 20;
     constexpr std::size_t kLargeBlock = 16 << 20;  // below the mmap threshold set next
