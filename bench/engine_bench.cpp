@@ -7,11 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include "dataset.h"
-#include "engine/bootstrap.h"
-#include "engine/diagnostics.h"
-#include "engine/commands/fit_model_command.h"
+#include "engine/model/bootstrap.h"
+#include "engine/text/diagnostics.h"
+#include "engine/commands/fit_command.h"
 #include "engine/platform/large_pages.h"
-#include "engine/ridge_reg.h"
+#include "engine/model/ridge_reg.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
 
-#include "app/charts/cursor_readout.h"
-#include "app/charts/offscreen_charts.h"
-#include "app/charts/residual_chart.h"
-#include "app/charts/scatter_chart.h"
+#include "charts/cursor_readout.h"
+#include "charts/offscreen_charts.h"
+#include "charts/residual_chart.h"
+#include "charts/scatter_chart.h"
 #include "app/dialog_seams.h"
 #include "app/fm_main.h"
 #include "dataset.h"
-#include "engine/diagnostics.h"
-#include "engine/commands/fit_model_command.h"
+#include "engine/text/diagnostics.h"
+#include "engine/commands/fit_command.h"
 #include "engine/platform/large_pages.h"
 
 namespace {

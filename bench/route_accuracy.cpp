@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ridge_equations.h"
+#include "engine/numerics/ridge_equations.h"
 
 namespace {
 

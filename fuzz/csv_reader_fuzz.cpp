@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
-#include "engine/diagnostics.h"
-#include "engine/commands/fit_model_command.h"
-#include "engine/ridge_reg.h"
+#include "engine/text/diagnostics.h"
+#include "engine/commands/fit_command.h"
+#include "engine/model/ridge_reg.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/float_text.h"
-#include "engine/number_parse.h"
-#include "engine/number_text.h"
-#include "engine/pattern_text.h"
+#include "engine/text/float_text.h"
+#include "engine/text/number_parse.h"
+#include "engine/text/number_text.h"
+#include "engine/text/pattern_text.h"
 #include "engine/platform/classic_strtod.h"
 
 namespace {

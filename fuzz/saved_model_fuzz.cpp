@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/saved_model.h"
+#include "engine/files/saved_model.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <utility>
 
-#include "engine/data_flaws.h"
-#include "engine/float_text.h"
+#include "engine/data/data_flaws.h"
+#include "engine/text/float_text.h"
 
 namespace matfit {
 

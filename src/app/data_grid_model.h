@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/matrix.h"
+#include "engine/numerics/matrix.h"
 
 namespace matfit {
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "app/charts/sample_pick.h"
+#include "charts/sample_pick.h"
 #include "app/dialog_seams.h"
-#include "app/qt_text.h"
-#include "engine/commands/fit_model_command.h"
+#include "qt_support/qt_text.h"
+#include "engine/commands/fit_command.h"
 #include "engine/commands/workspace.h"
-#include "engine/fit_command.h"
-#include "engine/matrix.h"
-#include "engine/ridge_reg.h"
-#include "engine/saved_model.h"
+#include "engine/model/prediction_pairs.h"
+#include "engine/numerics/matrix.h"
+#include "engine/model/ridge_reg.h"
+#include "engine/files/saved_model.h"
 #include "legacy/recipe.h"
 #include "ui_fm_main.h"
 

@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/charts/chart_image.h"
-#include "app/charts/chart_layout.h"
-#include "app/charts/cursor_readout.h"
-#include "app/charts/residual_chart.h"
-#include "app/charts/scatter_chart.h"
+#include "charts/chart_image.h"
+#include "charts/chart_layout.h"
+#include "charts/cursor_readout.h"
+#include "charts/residual_chart.h"
+#include "charts/scatter_chart.h"
 #include "app/fm_main.h"
-#include "app/qt_text.h"
+#include "qt_support/qt_text.h"
 #include "engine/commands/export_command.h"
 #include "engine/commands/fitted_model.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/qt_text.h"
+#include "qt_support/qt_text.h"
 #include "app/fm_main.h"
 #include "legacy/legacy_commands.h"
 #include "legacy/recipe_csv.h"

@@ -4,7 +4,7 @@
 
 #include "app/fm_main.h"
 #include "app/progress_run.h"
-#include "app/qt_text.h"
+#include "qt_support/qt_text.h"
 #include "engine/commands/bootstrap_command.h"
 #include "engine/commands/fitted_model.h"
 #include "engine/commands/predict_command.h"

@@ -7,7 +7,7 @@
 #include "app/app_look.h"
 #include "app/fm_main.h"
 #include "app/dialog_seams.h"
-#include "app/qt_setup.h"
+#include "qt_support/qt_setup.h"
 #include "engine/platform/large_pages.h"
 
 int main(int argc, char* argv[]) {

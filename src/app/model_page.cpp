@@ -14,10 +14,10 @@
 
 #include <vector>
 
-#include "app/charts/cv_curve_chart.h"
+#include "charts/cv_curve_chart.h"
 #include "engine/commands/bootstrap_command.h"
 #include "engine/commands/feature_columns.h"
-#include "engine/number_text.h"
+#include "engine/text/number_text.h"
 
 namespace matfit {
 namespace {

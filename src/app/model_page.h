@@ -5,10 +5,10 @@
 #include <QString>
 #include <QWidget>
 
-#include "engine/bootstrap.h"
-#include "engine/commands/fit_model_command.h"
+#include "engine/model/bootstrap.h"
+#include "engine/commands/fit_command.h"
 #include "engine/commands/text_codec.h"
-#include "engine/ridge_reg.h"
+#include "engine/model/ridge_reg.h"
 
 class QCustomPlot;
 class QLabel;

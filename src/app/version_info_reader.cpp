@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "app/qt_text.h"
+#include "qt_support/qt_text.h"
 
 namespace matfit {
 namespace {

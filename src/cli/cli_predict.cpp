@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/qt_text.h"
+#include "qt_support/qt_text.h"
 #include "cli/cli_report.h"
 #include "engine/commands/predict_command.h"
 

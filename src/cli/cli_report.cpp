@@ -1,8 +1,8 @@
 #include "cli/cli_report.h"
 
-#include "app/qt_text.h"
+#include "qt_support/qt_text.h"
 #include "cli/cli_run.h"
-#include "engine/control_escape.h"
+#include "engine/text/control_escape.h"
 
 namespace matfit::cli {
 namespace {

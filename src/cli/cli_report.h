@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/commands/command_result.h"
-#include "engine/diagnostics.h"
+#include "engine/text/diagnostics.h"
 
 namespace matfit::cli {
 

@@ -6,18 +6,18 @@
 
 #include <QFile>
 
-#include "app/charts/cv_curve_chart.h"
-#include "app/charts/offscreen_charts.h"
-#include "app/qt_text.h"
+#include "charts/cv_curve_chart.h"
+#include "charts/offscreen_charts.h"
+#include "qt_support/qt_text.h"
 #include "cli/cli_report.h"
 #include "engine/commands/bootstrap_command.h"
 #include "engine/commands/chart_figures_command.h"
 #include "engine/commands/export_command.h"
 #include "engine/commands/feature_columns.h"
 #include "engine/commands/fitted_model.h"
-#include "engine/commands/fit_model_command.h"
+#include "engine/commands/fit_command.h"
 #include "engine/commands/load_command.h"
-#include "engine/model_checks.h"
+#include "engine/model/model_checks.h"
 
 namespace matfit::cli {
 namespace {

@@ -9,7 +9,7 @@
 #include <CLI/CLI.hpp>
 #include <QApplication>
 
-#include "app/qt_setup.h"
+#include "qt_support/qt_setup.h"
 #include "cli/cli_predict.h"
 #include "cli/cli_report.h"
 #include "cli/cli_run.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/number_text.h"
+#include "engine/text/number_text.h"
 #include "legacy/normal_equations.h"
 
 namespace matfit {

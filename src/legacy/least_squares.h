@@ -2,7 +2,7 @@
 // Multi-variable ordinary least squares with intercept through the normal equations.
 #include <vector>
 
-#include "engine/matrix.h"
+#include "engine/numerics/matrix.h"
 #include "legacy/legacy_log.h"
 
 namespace matfit {

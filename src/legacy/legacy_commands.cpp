@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "engine/number_text.h"
+#include "engine/text/number_text.h"
 #include "legacy/least_squares.h"
 #include "legacy/legacy_ridge.h"
 #include "legacy/line_fit.h"

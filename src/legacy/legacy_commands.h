@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/fit_command.h"
+#include "engine/model/prediction_pairs.h"
 #include "legacy/legacy_log.h"
 #include "legacy/recipe.h"
 

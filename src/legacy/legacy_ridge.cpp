@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "engine/deviation_floor.h"
-#include "engine/float_text.h"
-#include "engine/linear_prediction.h"
-#include "engine/number_text.h"
+#include "engine/numerics/deviation_floor.h"
+#include "engine/text/float_text.h"
+#include "engine/numerics/linear_prediction.h"
+#include "engine/text/number_text.h"
 #include "legacy/normal_equations.h"
 
 namespace matfit {

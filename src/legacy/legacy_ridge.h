@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "engine/matrix.h"
+#include "engine/numerics/matrix.h"
 #include "legacy/legacy_log.h"
 
 namespace matfit {

@@ -4,7 +4,7 @@
 #include <numeric>
 #include <utility>
 
-#include "engine/linear_prediction.h"
+#include "engine/numerics/linear_prediction.h"
 
 namespace matfit {
 

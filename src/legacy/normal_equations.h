@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/matrix.h"
+#include "engine/numerics/matrix.h"
 
 namespace matfit {
 

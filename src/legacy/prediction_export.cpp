@@ -4,8 +4,8 @@
 #include <exception>
 #include <filesystem>
 
-#include "engine/file_replace.h"
-#include "engine/number_text.h"
+#include "engine/files/file_replace.h"
+#include "engine/text/number_text.h"
 
 namespace matfit {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/fit_command.h"
+#include "engine/model/prediction_pairs.h"
 #include "legacy/legacy_log.h"
 
 namespace matfit {

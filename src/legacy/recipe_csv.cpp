@@ -8,9 +8,9 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/line_reader.h"
+#include "engine/text/line_reader.h"
 #include "engine/platform/regular_file.h"
-#include "engine/text_lines.h"
+#include "engine/text/text_lines.h"
 
 namespace matfit {
 namespace {

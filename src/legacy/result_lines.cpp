@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/float_text.h"
-#include "engine/linear_prediction.h"
+#include "engine/text/float_text.h"
+#include "engine/numerics/linear_prediction.h"
 #include "legacy/normal_equations.h"
 
 namespace matfit {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/matrix.h"
+#include "engine/numerics/matrix.h"
 #include "legacy/legacy_log.h"
 
 namespace matfit {

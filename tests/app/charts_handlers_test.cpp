@@ -9,8 +9,8 @@
 
 #include <stdexcept>
 
-#include "app/charts/chart_image.h"
-#include "app/charts/chart_text.h"
+#include "charts/chart_image.h"
+#include "charts/chart_text.h"
 #include "window_fixture.h"
 
 namespace matfit::test {

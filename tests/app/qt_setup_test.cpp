@@ -24,8 +24,8 @@
 #include <sstream>
 
 #include "app/dialog_seams.h"
-#include "app/qt_setup.h"
-#include "engine/diagnostics.h"
+#include "qt_support/qt_setup.h"
+#include "engine/text/diagnostics.h"
 #include "support/gbk_text.h"
 #include "support/scratch_folder.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/qt_setup.h"
+#include "qt_support/qt_setup.h"
 
 namespace {
 

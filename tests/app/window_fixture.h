@@ -12,7 +12,7 @@
 
 #include "app/dialog_seams.h"
 #include "app/fm_main.h"
-#include "engine/diagnostics.h"
+#include "engine/text/diagnostics.h"
 #include "support/scratch_folder.h"
 
 namespace matfit::test {

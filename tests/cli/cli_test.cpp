@@ -12,7 +12,7 @@
 
 #include "cli/cli_predict.h"
 #include "cli/cli_run.h"
-#include "engine/number_text.h"
+#include "engine/text/number_text.h"
 #include "support/address_space_limit.h"
 #include "support/log_lines.h"
 #include "support/scratch_folder.h"

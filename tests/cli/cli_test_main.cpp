@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/qt_setup.h"
+#include "qt_support/qt_setup.h"
 #include "engine/platform/large_pages.h"
 
 int main(int argc, char** argv) {

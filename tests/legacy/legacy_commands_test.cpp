@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/number_text.h"
+#include "engine/text/number_text.h"
 #include "legacy/legacy_commands.h"
 #include "legacy_test_support.h"
 #include "support/log_lines.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/file_replace.h"
+#include "engine/files/file_replace.h"
 #include "legacy/prediction_export.h"
 #include "legacy_test_support.h"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/diagnostics.h"
+#include "engine/text/diagnostics.h"
 
 namespace matfit::test {
 

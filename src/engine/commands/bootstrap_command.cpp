@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/commands/feature_columns.h"
-#include "engine/model_checks.h"
-#include "engine/number_text.h"
+#include "engine/model/model_checks.h"
+#include "engine/text/number_text.h"
 
 namespace matfit {
 namespace {

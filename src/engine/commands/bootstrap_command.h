@@ -3,7 +3,7 @@
 // bootstrap refits, with the log lines the user sees.
 #include <cstdint>
 
-#include "engine/bootstrap.h"
+#include "engine/model/bootstrap.h"
 #include "engine/commands/command_result.h"
 #include "engine/commands/workspace.h"
 

@@ -3,7 +3,7 @@
 // what decides whether a chart has anything to draw.
 #include <vector>
 
-#include "engine/chart_math.h"
+#include "engine/charts/chart_math.h"
 #include "engine/commands/command_result.h"
 
 namespace matfit {

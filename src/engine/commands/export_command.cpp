@@ -3,7 +3,7 @@
 #include "engine/commands/out_of_memory.h"
 
 #include "engine/commands/failure_detail.h"
-#include "engine/output_text.h"
+#include "engine/files/output_text.h"
 
 namespace matfit {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "engine/commands/command_result.h"
 #include "engine/commands/output_files.h"
-#include "engine/ridge_reg.h"
-#include "engine/saved_model.h"
+#include "engine/model/ridge_reg.h"
+#include "engine/files/saved_model.h"
 
 namespace matfit {
 

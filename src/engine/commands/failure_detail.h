@@ -4,7 +4,7 @@
 // for the user, whether or not the diagnostics themselves are shown.
 #include <string>
 
-#include "engine/diagnostics.h"
+#include "engine/text/diagnostics.h"
 
 namespace matfit {
 

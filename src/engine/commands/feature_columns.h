@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/commands/text_codec.h"
-#include "engine/ridge_reg.h"
+#include "engine/model/ridge_reg.h"
 
 namespace matfit {
 

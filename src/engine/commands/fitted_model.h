@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "engine/commands/fit_model_command.h"
+#include "engine/commands/fit_command.h"
 #include "engine/commands/text_codec.h"
-#include "engine/ridge_reg.h"
-#include "engine/saved_model.h"
+#include "engine/model/ridge_reg.h"
+#include "engine/files/saved_model.h"
 
 namespace matfit {
 

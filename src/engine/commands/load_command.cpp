@@ -5,9 +5,9 @@
 
 #include "engine/commands/failure_detail.h"
 #include "engine/commands/out_of_memory.h"
-#include "engine/data_flaws.h"
-#include "engine/data_set.h"
-#include "engine/diagnostics.h"
+#include "engine/data/data_flaws.h"
+#include "engine/data/data_set.h"
+#include "engine/text/diagnostics.h"
 
 namespace matfit {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/commands/command_result.h"
 #include "engine/commands/workspace.h"
-#include "engine/data_set.h"
+#include "engine/data/data_set.h"
 #include "engine/step_progress.h"
 
 namespace matfit {

@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "engine/commands/load_command.h"
-#include "engine/data_flaws.h"
-#include "engine/output_text.h"
-#include "engine/float_text.h"
-#include "engine/gbk_text.h"
-#include "engine/ridge_reg.h"
+#include "engine/data/data_flaws.h"
+#include "engine/files/output_text.h"
+#include "engine/text/float_text.h"
+#include "engine/text/gbk_text.h"
+#include "engine/model/ridge_reg.h"
 
 namespace matfit {
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/commands/command_result.h"
 #include "engine/commands/export_command.h"
 #include "engine/commands/text_codec.h"
-#include "engine/saved_model.h"
+#include "engine/files/saved_model.h"
 
 namespace matfit {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/commands/text_codec.h"
-#include "engine/fit_command.h"
-#include "engine/matrix.h"
-#include "engine/ridge_reg.h"
+#include "engine/model/prediction_pairs.h"
+#include "engine/numerics/matrix.h"
+#include "engine/model/ridge_reg.h"
 
 namespace matfit {
 

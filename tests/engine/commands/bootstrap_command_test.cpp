@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/commands/bootstrap_command.h"
-#include "engine/commands/fit_model_command.h"
-#include "engine/number_text.h"
+#include "engine/commands/fit_command.h"
+#include "engine/text/number_text.h"
 #include "support/diag_capture.h"
 #include "support/held_workspace.h"
 #include "support/log_lines.h"

@@ -1,0 +1,44 @@
+#pragma once
+// Live read-out on the scatter chart: over one of its series, a crosshair through the
+// pointer and the pointer's true and predicted values in a label; near a point, also
+// that sample's number.
+#include <QColor>
+#include <QLabel>
+#include <QPointF>
+
+#include <qcustomplot.h>
+
+#include <cstddef>
+#include <optional>
+
+#include "charts/sample_pick.h"
+
+namespace matfit {
+
+/// The buffered layer holding the crosshair, so a mouse move repaints only that layer.
+inline const QString kCrosshairLayer = QStringLiteral("crosshair");
+
+/// Background under the crosshair (the plot area's brush, else the button-face colour
+/// of the palette) with its blue component inverted (blue XOR 255), so the crosshair
+/// stands out from whatever background it crosses.
+QColor crosshairColour(const QCustomPlot& chart);
+
+/// When a series lies under `pos` (widget pixels, within the plot's selection
+/// tolerance): moves the crosshair to `pos` and sets `target` to
+/// " 真实值:<x>, 预测值:<y>", the pointer's axis values in "#,##0.###"; returns true.
+/// Anywhere else (empty plot area, axes, legend, no series at all) changes nothing and
+/// returns false.
+bool showCursorValues(QCustomPlot& chart, const QPointF& pos, QLabel& target);
+
+/// How near the pointer a point must be, in pixels, to be the one under it.
+inline constexpr double kSamplePickRadius = 5.0;
+
+/// The sample (0-based) whose point in `samples` lies within kSamplePickRadius pixels of
+/// `pos` (widget pixels) on the chart's xAxis and yAxis: the nearest, the lowest among
+/// equally near ones. Empty outside the plot area and where no point is that near.
+std::optional<std::size_t> sampleAt(const QCustomPlot& chart, const SamplePicker& samples, const QPointF& pos);
+
+/// What the read-out adds for `sample` (0-based): "  序号 <n>", with the grid's 1-based 序号.
+QString sampleNumberText(std::size_t sample);
+
+}  // namespace matfit

@@ -1,0 +1,38 @@
+#include "charts/sample_pick.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace matfit {
+
+SamplePicker::SamplePicker(const std::vector<PredictionPair>& predictions) {
+    byX_.reserve(predictions.size());
+    for (std::size_t i = 0; i < predictions.size(); ++i) {
+        const PredictionPair& p = predictions[i];
+        if (std::isfinite(p.trueValue) && std::isfinite(p.predictedValue)) byX_.push_back({p.trueValue, p.predictedValue, i});
+    }
+    std::sort(byX_.begin(), byX_.end(),
+              [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.sample < b.sample); });
+}
+
+std::optional<std::size_t> SamplePicker::nearest(double x, double y, double rx, double ry) const {
+    if (!(rx > 0.0) || !(ry > 0.0)) return std::nullopt;
+    const auto first =
+        std::lower_bound(byX_.begin(), byX_.end(), x - rx, [](const Point& p, double key) { return p.x < key; });
+    std::optional<std::size_t> best;
+    double bestDistance = 0.0;
+    for (auto it = first; it != byX_.end() && it->x <= x + rx; ++it) {
+        const double dx = (it->x - x) / rx, dy = (it->y - y) / ry;
+        const double distance = dx * dx + dy * dy;
+        // The ellipse's edge still counts.
+        const bool nearer = best ? distance < bestDistance || (distance == bestDistance && it->sample < *best)
+                                 : distance <= 1.0;
+        if (nearer) {
+            best = it->sample;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+}  // namespace matfit

@@ -1,0 +1,38 @@
+#pragma once
+// Which sample's point of the scatter chart lies at a position: without Qt, in data
+// coordinates. The chart's graph keeps its points sorted by true value, so its data
+// index is not the sample; this keeps the sample numbers itself.
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "engine/model/prediction_pairs.h"
+
+namespace matfit {
+
+class SamplePicker {
+public:
+    /// No samples: every lookup is empty.
+    SamplePicker() = default;
+    /// The points of `predictions`, sample i (0-based) at (true, predicted); points that
+    /// are not finite are left out, as the chart draws none. Sorts them by true value:
+    /// O(n log n), once per drawing.
+    explicit SamplePicker(const std::vector<PredictionPair>& predictions);
+
+    /// The sample whose point is nearest to (x, y) within the ellipse of half-axes `rx`
+    /// and `ry` around it; distance counts as (dx/rx)² + (dy/ry)², so with one pick radius
+    /// in pixels converted per axis, equal pixels weigh the same on both axes. Equally
+    /// near points: the lowest sample. Empty when no point lies inside, or rx or ry is
+    /// not positive. O(log n + points whose true value lies within x ± rx).
+    std::optional<std::size_t> nearest(double x, double y, double rx, double ry) const;
+
+private:
+    struct Point {
+        double x;
+        double y;
+        std::size_t sample;
+    };
+    std::vector<Point> byX_;  ///< ascending x, then sample
+};
+
+}  // namespace matfit

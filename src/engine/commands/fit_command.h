@@ -1,0 +1,60 @@
+#pragma once
+// "拟合": the columns from the start column on, the λ search, the final fit on all
+// samples and the prediction pairs, with the log lines the user sees.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/commands/command_result.h"
+#include "engine/commands/workspace.h"
+#include "engine/model/prediction_pairs.h"
+#include "engine/model/lambda_search.h"
+
+namespace matfit {
+
+struct FitResult : CommandResult {
+    std::int32_t startCol = 0;  ///< 0-based first feature column, as stored in the model
+    double lambda = 0.0;        ///< the λ the search chose; 0 when it did not run
+    std::vector<CvScore> cv;    ///< one score per λ candidate
+    /// Where in the file the data stopped the fit (a row of another length, a value that
+    /// is not finite); empty when that is unknown or the fit succeeded.
+    std::string location;
+    /// The largest λ whose CV error is within one standard error of the chosen one's.
+    double lambdaOneSe = 0.0;
+    /// Per sample: the prediction of the fold model that held it out, at the chosen λ.
+    std::vector<double> heldOut;
+    /// R² and RMSE of the held-out predictions: how well the model predicts samples it
+    /// was not fitted on. NaN when there are none. R² is not clamped: below 0 the model
+    /// predicts worse than the mean.
+    double cvR2 = 0.0;
+    double cvRmse = 0.0;
+    /// Every sample's features sum to about this (e.g. 100 %); empty otherwise.
+    std::optional<double> constantSum;
+};
+
+/// Fits from the 1-based column `startColumn` (as typed), leaving out the 0-based file
+/// columns `excludedColumns` (those before the start column do not matter). Sets the
+/// model's start_col, then extracts `featureRows` from the loaded rows:
+/// - a column outside the loaded ones gives BadStartColumn, rows of unequal length
+///   RaggedRows (with the first such row's location); the reason is the extraction's
+///   message and nothing is logged;
+/// - leaving out every column gives NoFeatureLeft, with nothing logged;
+/// - otherwise the steps are logged; a fit that produces no usable model (no valid
+///   sample, coefficients missing or not finite) logs "拟合失败", then a "原因：" line
+///   locating the first value that is not finite when there is one, and gives FitFailed
+///   with `predictions` kept; a good one rebuilds `predictions` and logs the metrics,
+///   then "交叉验证R² = …, 交叉验证RMSE = …" and, when the features of every sample sum
+///   to one total within 0.5 %, a "注意：" line on what that means for the coefficients;
+///   with columns left out, a line naming them comes before that note.
+/// `progress` hears of each step: the folds of the λ search, then the final fit. When it
+/// returns false the fit stops before the model changes: the outcome is Cancelled, the
+/// log the one line "已取消拟合，保留之前的模型", and the model's columns and `featureRows`
+/// are those of the fit before.
+FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn,
+                             const std::vector<std::int32_t>& excludedColumns = {}, const StepProgress& progress = {});
+
+/// Steps a fit reports to its progress: the λ search's folds and the final fit.
+inline constexpr int kFitSteps = kFitFolds + 1;
+
+}  // namespace matfit

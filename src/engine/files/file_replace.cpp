@@ -1,0 +1,105 @@
+#include "engine/files/file_replace.h"
+
+#include <filesystem>
+#include <optional>
+#include <random>
+
+#include "engine/platform/file_attributes.h"
+#include "engine/platform/interrupt_cleanup.h"
+#include "engine/platform/rename_over.h"
+
+namespace matfit {
+namespace {
+
+namespace fs = std::filesystem;
+
+TemporaryFileOpener& temporaryFileOpener() {
+    static TemporaryFileOpener opener;
+    return opener;
+}
+
+std::FILE* openTemporary(const std::string& temporaryPath) {
+    const auto& opener = temporaryFileOpener();
+    // "x": never take over a file that happens to have the temporary's name.
+    return opener ? opener(temporaryPath) : std::fopen(temporaryPath.c_str(), "wbx");
+}
+
+/// The file that writing to `path` would write: a symbolic link is followed, link by
+/// link, to the file it names, which need not exist yet. Empty for a loop of links.
+std::optional<std::string> writtenFile(const std::string& path) {
+    constexpr int kMaxLinks = 40;  // as many as Linux follows when opening a path
+    fs::path target(path);
+    std::error_code error;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        if (!fs::is_symlink(fs::symlink_status(target, error))) return target.string();
+        const fs::path next = fs::read_symlink(target, error);
+        if (error) return std::nullopt;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return std::nullopt;
+}
+
+/// A read-only or non-regular existing target is refused, as opening it for writing
+/// would be, whatever the rights of the process (a rename could replace it anyway).
+bool targetAcceptsWrites(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(fs::path(path), error);
+    if (error || !fs::exists(status)) return true;
+    if (!fs::is_regular_file(status)) return false;
+    constexpr auto kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return (status.permissions() & kWrite) != fs::perms::none;
+}
+
+std::string temporaryPathFor(const std::string& path) {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
+    return path + suffix;
+}
+
+}  // namespace
+
+TemporaryFileOpener setTemporaryFileOpener(TemporaryFileOpener opener) {
+    std::swap(temporaryFileOpener(), opener);
+    return opener;
+}
+
+ReplaceResult replaceFile(const std::string& path, std::string_view bytes) {
+    bool handedOver = false;
+    return replaceFile(path, [&]() -> std::string_view {
+        if (handedOver) return {};
+        handedOver = true;
+        return bytes;
+    });
+}
+
+ReplaceResult replaceFile(const std::string& path, const FileParts& nextPart) {
+    // Through a symbolic link the file it names is replaced and the link kept, as
+    // writing to the link would; the temporary goes beside that file, so the rename
+    // stays on one file system.
+    const std::optional<std::string> target = writtenFile(path);
+    if (!target || !targetAcceptsWrites(*target)) return ReplaceResult::CannotOpen;
+    const std::string temporaryPath = temporaryPathFor(*target);
+    const RemoveOnInterrupt cleanup(temporaryPath);
+    std::FILE* file = openTemporary(temporaryPath);
+    if (!file) return ReplaceResult::CannotOpen;
+    // Rights first, before any of the text is in the file.
+    const bool adopted = adoptFileAttributes(*target, file);
+    bool written = adopted;
+    try {
+        for (std::string_view part; written && !(part = nextPart()).empty();)
+            written = std::fwrite(part.data(), 1, part.size(), file) == part.size();
+    } catch (...) {
+        // Making a part failed (out of memory): no half-written file stays behind.
+        std::fclose(file);
+        std::remove(temporaryPath.c_str());
+        throw;
+    }
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    const bool closed = std::fclose(file) == 0;
+    if (written && flushed && closed && renameOver(temporaryPath, *target)) return ReplaceResult::Written;
+    std::remove(temporaryPath.c_str());
+    return ReplaceResult::WriteFailed;
+}
+
+}  // namespace matfit

@@ -1,0 +1,122 @@
+// Reads back the model file that RidgeReg::exportModel writes (GBK, numbers "%.6f"):
+// the header with the property, the intercept, one line per feature, the metrics.
+#include <optional>
+#include <string>
+
+#include "engine/text/gbk_text.h"
+#include "engine/text/number_parse.h"
+#include "engine/files/saved_model_readers.h"
+#include "engine/text/text_lines.h"
+
+namespace matfit {
+namespace {
+
+/// A number that fills all of `field`, read as the data file reader reads numbers.
+std::optional<double> wholeNumber(std::string_view field) {
+    const auto number = parseLeadingNumber(field);
+    if (!number || number->length != field.size()) return std::nullopt;
+    return number->value;
+}
+
+/// The number that `line` holds between `prefix` and `suffix`.
+std::optional<double> numberBetween(std::string_view line, std::string_view prefix, std::string_view suffix) {
+    if (line.size() < prefix.size() + suffix.size() || !line.starts_with(prefix) || !line.ends_with(suffix)) {
+        return std::nullopt;
+    }
+    return wholeNumber(line.substr(prefix.size(), line.size() - prefix.size() - suffix.size()));
+}
+
+struct FeatureLine {
+    std::string_view name;
+    double coef = 0.0;
+    double min = 0.0;
+    double max = 0.0;
+};
+
+/// "index,name,coef,min,max" for the 1-based feature `index`.
+std::optional<FeatureLine> featureLine(std::string_view line, std::size_t index) {
+    constexpr std::size_t kFields = 5;
+    std::string_view fields[kFields];
+    for (std::size_t i = 0; i + 1 < kFields; ++i) {
+        const std::size_t comma = line.find(',');
+        if (comma == std::string_view::npos) return std::nullopt;
+        fields[i] = line.substr(0, comma);
+        line.remove_prefix(comma + 1);
+    }
+    if (line.find(',') != std::string_view::npos || fields[0] != std::to_string(index)) return std::nullopt;
+    fields[kFields - 1] = line;
+    const auto coef = wholeNumber(fields[2]);
+    const auto min = wholeNumber(fields[3]);
+    const auto max = wholeNumber(fields[4]);
+    if (!coef || !min || !max) return std::nullopt;
+    return FeatureLine{fields[1], *coef, *min, *max};
+}
+
+/// A metric line after the metrics header: `prefix`, the number, `suffix`.
+struct MetricLine {
+    std::string_view name;  ///< for the error when the file ends before it
+    std::string_view prefix;
+    std::string_view suffix;
+    double SavedModel::*field;
+};
+
+constexpr MetricLine kMetricLines[] = {
+    {"λ", gbk::kModelLambda, {}, &SavedModel::lambda},
+    {"MSE", gbk::kModelMseName, gbk::kModelMse, &SavedModel::mse},
+    {"RMSE", gbk::kModelRmseName, gbk::kModelRmse, &SavedModel::rmse},
+    {"R2", gbk::kModelR2Name, gbk::kModelR2, &SavedModel::r2},
+};
+
+}  // namespace
+
+SavedModelRead parseModelFile(std::string_view bytes, const GbkToUtf8& gbkToUtf8) {
+    const auto utf8 = [&](std::string_view gbk) { return gbkToUtf8 ? gbkToUtf8(gbk) : std::string(gbk); };
+    std::string_view rest = bytes;
+    std::size_t lineNumber = 0;
+    const auto nextLine = [&]() -> std::optional<std::string_view> {
+        if (rest.empty()) return std::nullopt;
+        ++lineNumber;
+        return takeLine(rest);
+    };
+    const auto unreadable = [&] {
+        return SavedModelRead{std::nullopt, "模型文件第" + std::to_string(lineNumber) + "行无法读取"};
+    };
+    const auto missing = [](std::string_view what) {
+        return SavedModelRead{std::nullopt, "模型文件缺少" + std::string(what)};
+    };
+
+    std::optional<std::string_view> line = nextLine();
+    if (!line || !line->starts_with(gbk::kModelHeader)) return {std::nullopt, std::string(kNotAModelFile)};
+    SavedModel model;
+    model.property = utf8(line->substr(gbk::kModelHeader.size()));
+
+    if (!(line = nextLine())) return missing("截距");
+    const auto intercept = numberBetween(*line, gbk::kModelIntercept, gbk::kModelInterceptTail);
+    if (!intercept) return unreadable();
+    model.intercept = *intercept;
+
+    while (true) {
+        if (!(line = nextLine())) return missing("模型指标");
+        if (*line == gbk::kModelMetricsHeader) break;
+        const auto feature = featureLine(*line, model.features.size() + 1);
+        if (!feature) return unreadable();
+        model.features.push_back(utf8(feature->name));
+        model.coefficients.push_back(feature->coef);
+        model.featureMin.push_back(feature->min);
+        model.featureMax.push_back(feature->max);
+    }
+
+    for (const MetricLine& metric : kMetricLines) {
+        if (!(line = nextLine())) return missing(metric.name);
+        const auto value = numberBetween(*line, metric.prefix, metric.suffix);
+        if (!value) return unreadable();
+        model.*metric.field = *value;
+    }
+    // The last line end leaves nothing; empty lines after it are allowed, text is not.
+    while ((line = nextLine())) {
+        if (!line->empty()) return unreadable();
+    }
+    return {std::move(model), {}};
+}
+
+}  // namespace matfit

@@ -1,0 +1,227 @@
+// The JSON model file: written with every number in full, read back field by field.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/files/saved_model_readers.h"
+
+namespace matfit {
+namespace {
+
+constexpr std::string_view kFormatTag = "matfit-model";
+
+// ---- writing ----
+
+/// Objects keep their keys in the order written, so the file reads top down.
+using OrderedJson = nlohmann::ordered_json;
+
+/// JSON has no NaN or infinity: such a number is written as null.
+OrderedJson jsonNumber(double value) { return std::isfinite(value) ? OrderedJson(value) : OrderedJson(); }
+
+template <class T>
+OrderedJson jsonOptional(const std::optional<T>& value) {
+    if (!value) return nullptr;
+    if constexpr (std::is_floating_point_v<T>) {
+        return jsonNumber(*value);
+    } else {
+        return *value;
+    }
+}
+
+/// The i-th value of a per-feature list; NaN (written as null, refused when read) when
+/// the list is short.
+double perFeature(const std::vector<double>& values, std::size_t i) {
+    return i < values.size() ? values[i] : std::numeric_limits<double>::quiet_NaN();
+}
+
+// ---- reading ----
+
+/// Read into std::map objects: ordered_json inserts each key after a linear search,
+/// which a file with many keys would make quadratic.
+using Json = nlohmann::json;
+
+/// What is wrong with a field. Thrown by the field readers below and caught in
+/// parseSavedModelJson, which returns its message.
+struct Refusal {
+    std::string message;
+};
+
+[[noreturn]] void refuse(std::string message) { throw Refusal{std::move(message)}; }
+
+/// The field `key` of `object`; nullptr when it has none.
+const Json* field(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+/// The field `key` of `object`, which must be there; `owner` names the object in the error.
+const Json& required(const Json& object, const char* key, const std::string& owner = {}) {
+    const Json* value = field(object, key);
+    if (!value) refuse("模型文件缺少" + owner + key);
+    return *value;
+}
+
+/// The field `key` of `object` when it is there and not null.
+const Json* present(const Json& object, const char* key) {
+    const Json* value = field(object, key);
+    return value && !value->is_null() ? value : nullptr;
+}
+
+double number(const Json& value, const std::string& name) {
+    if (value.is_null()) return std::numeric_limits<double>::quiet_NaN();
+    if (!value.is_number()) refuse("模型文件中" + name + "不是数值");
+    return value.get<double>();
+}
+
+std::string text(const Json& value, const std::string& name) {
+    if (!value.is_string()) refuse("模型文件中" + name + "不是文字");
+    return value.get<std::string>();
+}
+
+/// A whole number in [lo, hi]. The parser keeps every integer without a minus sign as
+/// unsigned, so negative ones and fractions fail the first test.
+std::uint64_t integer(const Json& value, const std::string& name, std::uint64_t lo, std::uint64_t hi) {
+    if (!value.is_number_unsigned() || value.get<std::uint64_t>() < lo) {
+        refuse("模型文件中" + name + "不是大于等于" + std::to_string(lo) + "的整数");
+    }
+    if (value.get<std::uint64_t>() > hi) refuse("模型文件中" + name + "超出范围");
+    return value.get<std::uint64_t>();
+}
+
+template <class Int>
+std::optional<Int> optionalInteger(const Json& object, const char* key, Int lo) {
+    const Json* value = present(object, key);
+    if (!value) return std::nullopt;
+    return static_cast<Int>(integer(*value, key, static_cast<std::uint64_t>(lo),
+                                    static_cast<std::uint64_t>(std::numeric_limits<Int>::max())));
+}
+
+std::optional<double> optionalNumber(const Json& object, const char* key) {
+    const Json* value = present(object, key);
+    if (!value) return std::nullopt;
+    return number(*value, key);
+}
+
+std::string optionalText(const Json& object, const char* key) {
+    const Json* value = present(object, key);
+    return value ? text(*value, key) : std::string();
+}
+
+const Json& array(const Json& value, const std::string& name) {
+    if (!value.is_array()) refuse("模型文件中" + name + "不是数组");
+    return value;
+}
+
+SavedModel readModel(const Json& root) {
+    // The version first: a later layout may differ in any other field.
+    const std::uint64_t version =
+        integer(required(root, "format_version"), "format_version", 1, std::numeric_limits<std::uint64_t>::max());
+    if (version > static_cast<std::uint64_t>(kSavedModelFormatVersion)) {
+        refuse("模型文件版本过新（版本" + std::to_string(version) + "，本程序只能读取版本" +
+               std::to_string(kSavedModelFormatVersion) + "及以前的）");
+    }
+    SavedModel model;
+    model.programVersion = optionalText(root, "program_version");
+    model.property = text(required(root, "property"), "property");
+    model.dataFile = optionalText(root, "data_file");
+    model.rows = optionalInteger<std::int64_t>(root, "rows", 0);
+    model.startColumn = optionalInteger<std::int32_t>(root, "start_col", 1);
+    if (const Json* excluded = present(root, "excluded")) {
+        for (const Json& name : array(*excluded, "excluded")) model.excluded.push_back(text(name, "excluded中的名称"));
+    }
+    const Json& features = array(required(root, "features"), "features");
+    for (std::size_t i = 0; i < features.size(); ++i) {
+        const std::string owner = "第" + std::to_string(i + 1) + "个特征的";
+        const Json& feature = features[i];
+        if (!feature.is_object()) refuse("模型文件中features的第" + std::to_string(i + 1) + "项不是对象");
+        model.features.push_back(text(required(feature, "name", owner), owner + "name"));
+        model.coefficients.push_back(number(required(feature, "coef", owner), owner + "coef"));
+        model.featureMin.push_back(number(required(feature, "min", owner), owner + "min"));
+        model.featureMax.push_back(number(required(feature, "max", owner), owner + "max"));
+    }
+    model.intercept = number(required(root, "intercept"), "intercept");
+    model.lambda = number(required(root, "lambda"), "lambda");
+    model.r2 = number(required(root, "r2"), "r2");
+    model.mse = number(required(root, "mse"), "mse");
+    model.rmse = number(required(root, "rmse"), "rmse");
+    model.cvR2 = optionalNumber(root, "cv_r2");
+    model.cvRmse = optionalNumber(root, "cv_rmse");
+    model.lambdaOneSe = optionalNumber(root, "lambda_1se");
+    return model;
+}
+
+/// The 1-based line of the byte at 1-based position `byte`.
+std::size_t lineOfByte(std::string_view bytes, std::size_t byte) {
+    const std::string_view before = bytes.substr(0, byte == 0 ? 0 : byte - 1);
+    return 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+}
+
+}  // namespace
+
+std::string savedModelJson(const SavedModel& model) {
+    OrderedJson features = OrderedJson::array();
+    for (std::size_t i = 0; i < model.features.size(); ++i) {
+        features.push_back({{"name", model.features[i]},
+                            {"coef", jsonNumber(perFeature(model.coefficients, i))},
+                            {"min", jsonNumber(perFeature(model.featureMin, i))},
+                            {"max", jsonNumber(perFeature(model.featureMax, i))}});
+    }
+    const OrderedJson json = {
+        {"format", kFormatTag},
+        {"format_version", kSavedModelFormatVersion},
+        {"program_version", model.programVersion},
+        {"property", model.property},
+        {"data_file", model.dataFile},
+        {"rows", jsonOptional(model.rows)},
+        {"start_col", jsonOptional(model.startColumn)},
+        {"excluded", model.excluded},
+        {"features", std::move(features)},
+        {"intercept", jsonNumber(model.intercept)},
+        {"lambda", jsonNumber(model.lambda)},
+        {"r2", jsonNumber(model.r2)},
+        {"mse", jsonNumber(model.mse)},
+        {"rmse", jsonNumber(model.rmse)},
+        {"cv_r2", jsonOptional(model.cvR2)},
+        {"cv_rmse", jsonOptional(model.cvRmse)},
+        {"lambda_1se", jsonOptional(model.lambdaOneSe)},
+    };
+    // Doubles are written as the shortest text that reads back to the same value (at
+    // most 17 significant digits); text that is not UTF-8 gets U+FFFD instead of an
+    // exception.
+    return json.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
+}
+
+bool looksLikeJson(std::string_view bytes) {
+    constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    const std::size_t first = bytes.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && bytes[first] == '{';
+}
+
+SavedModelRead parseSavedModelJson(std::string_view bytes) {
+    Json root;
+    try {
+        root = Json::parse(bytes.begin(), bytes.end());
+    } catch (const Json::parse_error& error) {
+        return {std::nullopt, "模型文件第" + std::to_string(lineOfByte(bytes, error.byte)) + "行无法读取（不是有效的JSON）"};
+    } catch (const Json::exception&) {
+        // The parser's only other refusal: a number beyond the range of a double.
+        return {std::nullopt, "模型文件中有数值不是有限数"};
+    }
+    const Json* format = root.is_object() ? field(root, "format") : nullptr;
+    if (!format || *format != kFormatTag) return {std::nullopt, std::string(kNotAModelFile)};
+    try {
+        return {readModel(root), {}};
+    } catch (const Refusal& refusal) {
+        return {std::nullopt, refusal.message};
+    }
+}
+
+}  // namespace matfit

@@ -1,0 +1,56 @@
+#pragma once
+// k-fold cross-validated choice of the ridge strength over an evenly spaced grid.
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/numerics/matrix.h"
+#include "engine/step_progress.h"
+
+namespace matfit {
+
+/// Average held-out MSE of one λ candidate; empty when no fold could be fitted.
+struct CvScore {
+    double lambda = 0.0;
+    std::optional<double> mse;
+    /// Held-out MSE of each fold, in fold order; empty where the fold's fit failed.
+    std::vector<std::optional<double>> folds;
+    /// Standard error of `mse`: the sample standard deviation of the fold errors over the
+    /// square root of their count; empty with fewer than two fold errors.
+    std::optional<double> se;
+};
+
+/// Everything the λ search finds.
+struct LambdaSearch {
+    bool cancelled = false;       ///< stopped by its progress; nothing else is set
+    double lambda = 0.0;          ///< the chosen λ, as crossValidateLambda returns it
+    std::vector<CvScore> scores;  ///< one per candidate; empty when the parameters were invalid
+    /// Per sample: the prediction of the model of the fold that held it out, fitted at
+    /// the chosen λ; NaN where there is none. Empty when no fold was fitted.
+    std::vector<double> heldOut;
+};
+
+/// Splits rows in file order: fold f of k is the block [f·(m/k), (f+1)·(m/k)), the
+/// last fold also takes the remainder rows.
+void splitFold(const Matrix& x, const std::vector<double>& y, int fold, int k, Matrix& trainX,
+               std::vector<double>& trainY, Matrix& testX, std::vector<double>& testY);
+
+/// Tries λ_j = j·(hi − lo)/steps + lo for j = 0 … steps and returns the one with the
+/// lowest average held-out MSE (ties keep the smaller λ). Invalid parameters give 0.1;
+/// no valid fold at all gives lo. When `scores` is given it receives one entry per
+/// candidate.
+double crossValidateLambda(const Matrix& x, const std::vector<double>& y, int k, double lambdaLo, double lambdaHi,
+                           int steps, std::vector<CvScore>* scores = nullptr);
+
+/// crossValidateLambda with the fold details and the held-out predictions. The
+/// held-out pass costs O(rows × features) on top of the search. `progress` hears of
+/// each fold done (a step: on wide data a fold may take seconds).
+LambdaSearch searchLambda(const Matrix& x, const std::vector<double>& y, int k, double lambdaLo, double lambdaHi,
+                          int steps, const StepProgress& progress = {});
+
+/// The largest candidate λ whose mean CV error is at most the chosen candidate's plus
+/// its standard error (the "one standard error" choice: a simpler model about as good);
+/// the chosen λ when it has no standard error or is not among the scores.
+double lambdaOneSe(const std::vector<CvScore>& scores, double chosen);
+
+}  // namespace matfit

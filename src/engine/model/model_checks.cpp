@@ -1,0 +1,102 @@
+#include "engine/model/model_checks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace matfit {
+
+bool allFinite(const std::vector<double>& values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+double relativeResidualPercent(double actual, double predicted) {
+    constexpr double kActualFloor = 1e-8;
+    constexpr double kPercent = 100.0;
+    return std::fabs(actual) > kActualFloor ? (predicted - actual) / std::fabs(actual) * kPercent : 0.0;
+}
+
+std::vector<Outlier> largestRelativeResiduals(const std::vector<double>& actual, const std::vector<double>& predicted,
+                                              std::size_t count) {
+    std::vector<Outlier> samples;
+    for (std::size_t i = 0; i < std::min(actual.size(), predicted.size()); ++i) {
+        if (!std::isfinite(actual[i]) || !std::isfinite(predicted[i])) continue;
+        samples.push_back({i + 1, actual[i], predicted[i], relativeResidualPercent(actual[i], predicted[i])});
+    }
+    const auto larger = [](const Outlier& a, const Outlier& b) { return std::fabs(a.relResidual) > std::fabs(b.relResidual); };
+    const std::size_t kept = std::min(count, samples.size());
+    std::partial_sort(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(kept), samples.end(),
+                      [&](const Outlier& a, const Outlier& b) { return larger(a, b) || (!larger(b, a) && a.row < b.row); });
+    samples.resize(kept);
+    return samples;
+}
+
+TargetSpread targetSpread(const std::vector<double>& actual, const std::vector<double>& predicted) {
+    const std::size_t n = std::min(predicted.size(), actual.size());
+    const auto usable = [&](std::size_t i) { return std::isfinite(predicted[i]) && std::isfinite(actual[i]); };
+    TargetSpread spread;
+    // The mean as the first target plus the mean offset from it: equal targets give
+    // exactly their value, and targets far from zero lose no digits to the sum.
+    double first = 0.0;
+    double offsets = 0.0;
+    double magnitude = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!usable(i)) continue;
+        if (spread.count++ == 0) first = actual[i];
+        offsets += actual[i] - first;
+        magnitude = std::max(magnitude, std::fabs(actual[i]));
+    }
+    if (spread.count == 0) return spread;
+    const double count = static_cast<double>(spread.count);
+    spread.mean = first + offsets / count;
+    // Centred: Σy² − n·ȳ² would cancel to noise for properties far from zero.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (usable(i)) spread.sumOfSquares += (actual[i] - spread.mean) * (actual[i] - spread.mean);
+    }
+    // Rounding noise: a root-mean-square deviation of a few units in the last place of
+    // the largest target. Relative, so a property in 1/K (1e-6) and one in ppm/K vary
+    // alike, and one of 1e9 + a signal varies with the signal.
+    constexpr double kNoise = 4.0 * std::numeric_limits<double>::epsilon();
+    spread.constant = std::sqrt(spread.sumOfSquares / count) <= kNoise * magnitude;
+    return spread;
+}
+
+HeldOutAccuracy heldOutAccuracy(const std::vector<double>& predicted, const std::vector<double>& actual) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const TargetSpread spread = targetSpread(actual, predicted);
+    if (spread.count == 0) return {kNaN, kNaN};
+    double ssRes = 0.0;
+    for (std::size_t i = 0; i < std::min(predicted.size(), actual.size()); ++i) {
+        if (std::isfinite(predicted[i]) && std::isfinite(actual[i]))
+            ssRes += (actual[i] - predicted[i]) * (actual[i] - predicted[i]);
+    }
+    return {spread.constant ? kNaN : 1.0 - ssRes / spread.sumOfSquares,
+            std::sqrt(ssRes / static_cast<double>(spread.count))};
+}
+
+std::optional<ConstantSum> constantFeatureSum(const Matrix& rows) {
+    constexpr double kRelativeSpread = 0.005;
+    if (rows.size() < 2 || rows.front().size() < 2) return std::nullopt;
+    const std::size_t columns = rows.front().size();
+    std::vector<double> columnSums(columns, 0.0);
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    double total = 0.0;
+    for (const auto& row : rows) {
+        if (row.size() != columns) return std::nullopt;
+        double sum = 0.0;
+        for (std::size_t j = 0; j < columns; ++j) {
+            sum += row[j];
+            columnSums[j] += row[j];
+        }
+        lo = std::min(lo, sum);
+        hi = std::max(hi, sum);
+        total += sum;
+    }
+    const double mean = total / static_cast<double>(rows.size());
+    if (!std::isfinite(mean) || mean == 0.0 || hi - lo > kRelativeSpread * std::fabs(mean)) return std::nullopt;
+    const auto largest = std::max_element(columnSums.begin(), columnSums.end());
+    return ConstantSum{mean, static_cast<std::size_t>(largest - columnSums.begin())};
+}
+
+}  // namespace matfit

@@ -1,0 +1,113 @@
+#include "charts/cv_curve_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "chart_test_support.h"
+
+namespace matfit {
+namespace {
+
+using test::makePlot;
+
+/// Errors of the size a good density model has, where the charts' "#,##0.###" reads 0.
+/// The candidate at 0.5 has no error (its folds failed), the one at 1.5 no standard error.
+const std::vector<CvScore> kScores{
+    {0.0, 4e-5, {}, 1e-5}, {0.5, std::nullopt, {}, std::nullopt}, {1.0, 3e-5, {}, 0.5e-5},
+    {1.5, 3.2e-5, {}, std::nullopt}, {2.0, 5e-5, {}, 1e-5},
+};
+
+std::map<double, double> pointsOf(const QCPGraph& graph) {
+    std::map<double, double> points;
+    for (auto it = graph.data()->constBegin(); it != graph.data()->constEnd(); ++it) points[it->key] = it->value;
+    return points;
+}
+
+TEST(CvCurveChart, DrawsTheCandidatesWithAnErrorAndTheOneStandardErrorBandAroundThem) {
+    auto chart = makePlot();
+    ASSERT_TRUE(plotCvCurveChart(*chart, kScores, 1.0, 1.5));
+
+    QCPGraph *mean = nullptr, *upper = nullptr;
+    for (int i = 0; i < chart->graphCount(); ++i) {
+        QCPGraph* graph = chart->graph(i);
+        if (graph->name() == kCvMeanTitle) mean = graph;
+        if (graph->channelFillGraph()) upper = graph;
+    }
+    ASSERT_NE(mean, nullptr);
+    EXPECT_EQ(pointsOf(*mean), (std::map<double, double>{{0.0, 4e-5}, {1.0, 3e-5}, {1.5, 3.2e-5}, {2.0, 5e-5}}));
+
+    // The band's upper edge fills down to its lower one, translucent over the grid.
+    ASSERT_NE(upper, nullptr);
+    EXPECT_EQ(upper->name(), kCvBandTitle);
+    QCPGraph* lower = upper->channelFillGraph();
+    ASSERT_NE(lower, nullptr);
+    EXPECT_EQ(pointsOf(*upper), (std::map<double, double>{{0.0, 4e-5 + 1e-5}, {1.0, 3e-5 + 0.5e-5}, {2.0, 5e-5 + 1e-5}}));
+    EXPECT_EQ(pointsOf(*lower), (std::map<double, double>{{0.0, 4e-5 - 1e-5}, {1.0, 3e-5 - 0.5e-5}, {2.0, 5e-5 - 1e-5}}));
+    EXPECT_NE(upper->brush().style(), Qt::NoBrush);
+    EXPECT_LT(upper->brush().color().alpha(), 255);
+
+    // One legend entry each for the curve and the band.
+    EXPECT_EQ(chart->legend->itemCount(), 2);
+    EXPECT_NE(chart->legend->itemWithPlottable(mean), nullptr);
+    EXPECT_NE(chart->legend->itemWithPlottable(upper), nullptr);
+    EXPECT_TRUE(chart->legend->visible());
+
+    auto* title = qobject_cast<QCPTextElement*>(chart->plotLayout()->element(0, 0));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "交叉验证曲线");
+    EXPECT_EQ(chart->xAxis->label(), "λ");
+    EXPECT_EQ(chart->yAxis->label(), "交叉验证均方误差");
+    // Every drawn value in range, and error ticks that tell the values apart.
+    EXPECT_LE(chart->xAxis->range().lower, 0.0);
+    EXPECT_GE(chart->xAxis->range().upper, 2.0);
+    EXPECT_LE(chart->yAxis->range().lower, 2.5e-5);
+    EXPECT_GE(chart->yAxis->range().upper, 6e-5);
+    QStringList ticks = chart->yAxis->tickVectorLabels();
+    EXPECT_TRUE(ticks.contains("0.00004")) << ticks.join(' ').toStdString();
+    EXPECT_EQ(ticks.removeDuplicates(), 0);
+}
+
+TEST(CvCurveChart, MarksLambdaMinAndLambdaOneSeWithLabelledVerticalLines) {
+    struct Case {
+        double lambdaMin, lambdaOneSe;
+        QStringList labels;
+    };
+    const Case cases[] = {
+        {1.0, 1.5, {"λ_min = 1.000000", "λ_1se = 1.500000"}},
+        {1e-6, 1e-6, {"λ_min = 0.000001", "λ_1se = 0.000001"}},  // one candidate both ways
+    };
+    for (const Case& c : cases) {
+        auto chart = makePlot();
+        ASSERT_TRUE(plotCvCurveChart(*chart, kScores, c.lambdaMin, c.lambdaOneSe));
+        std::map<QString, double> lineAt;  // label text → the λ of its line
+        QList<double> lines;
+        for (int i = 0; i < chart->itemCount(); ++i) {
+            if (auto* line = qobject_cast<QCPItemStraightLine*>(chart->item(i))) {
+                EXPECT_EQ(line->point1->coords().x(), line->point2->coords().x()) << "vertical";
+                lines << line->point1->coords().x();
+            } else if (auto* label = qobject_cast<QCPItemText*>(chart->item(i))) {
+                lineAt[label->text()] = label->position->coords().x();
+            }
+        }
+        EXPECT_EQ(lines, (QList<double>{c.lambdaMin, c.lambdaOneSe}));
+        ASSERT_EQ(lineAt.size(), 2u);
+        EXPECT_EQ(lineAt[c.labels[0]], c.lambdaMin);
+        EXPECT_EQ(lineAt[c.labels[1]], c.lambdaOneSe);
+    }
+}
+
+TEST(CvCurveChart, WithoutAnyMeanErrorReturnsFalseAndLeavesTheChartCleared) {
+    const std::vector<CvScore> noErrors[] = {{}, {{0.1, std::nullopt, {}, std::nullopt}, {0.2, std::nullopt, {}, 0.1}}};
+    for (const auto& scores : noErrors) {
+        auto chart = makePlot();
+        ASSERT_TRUE(plotCvCurveChart(*chart, kScores, 1.0, 1.5));
+        EXPECT_FALSE(hasCvCurve(scores));
+        EXPECT_FALSE(plotCvCurveChart(*chart, scores, 0.1, 0.1));
+        EXPECT_EQ(chart->plottableCount(), 0);
+        EXPECT_EQ(chart->itemCount(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace matfit

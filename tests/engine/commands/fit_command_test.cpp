@@ -1,0 +1,243 @@
+// "拟合" through the command layer: the log lines, the outcome kinds and what each
+// leaves in the workspace.
+#include <limits>
+#include <memory>
+#include <new>
+
+#include <gtest/gtest.h>
+
+#include "engine/commands/feature_columns.h"
+#include "engine/commands/fit_command.h"
+#include "engine/text/gbk_text.h"
+#include "support/diag_capture.h"
+#include "support/held_workspace.h"
+#include "support/log_lines.h"
+#include "support/scratch_folder.h"
+
+namespace matfit {
+namespace {
+
+using Loaded = test::HeldWorkspace;
+
+/// Rows of `columns` values whose target is exactly linear in them.
+std::unique_ptr<Loaded> linearData(int columns, int rows) {
+    Matrix raw;
+    std::vector<double> y;
+    for (int i = 0; i < rows; ++i) {
+        std::vector<double> row;
+        double target = 1.0;
+        for (int j = 0; j < columns; ++j) {
+            row.push_back(((i * (j + 3)) % 11) + 0.5 * j);
+            target += (j + 1) * row.back();
+        }
+        raw.push_back(row);
+        y.push_back(target);
+    }
+    return std::make_unique<Loaded>(raw, y);
+}
+
+TEST(FitFromStartColumn, LogsTheStepsAndRebuildsThePredictions) {
+    test::DiagCapture diag;
+    const auto held = linearData(10, 40);
+    Loaded& data = *held;
+    const FitResult result = fitFromStartColumn(data.workspace, 3);
+    ASSERT_TRUE(result.ok()) << result.reason;
+    EXPECT_TRUE(result.reason.empty());
+    EXPECT_EQ(result.startCol, 2);
+    EXPECT_EQ(data.model.start_col, 2);
+    EXPECT_EQ(data.featureRows.front().size(), 8u);
+    EXPECT_EQ(data.model.coef.size(), 9u);
+    EXPECT_EQ(result.cv.size(), 51u);
+    EXPECT_EQ(data.model.lambda, result.lambda);
+    // Exactly linear data: the smallest penalty wins and the fit is perfect to six decimals.
+    EXPECT_EQ(result.lambda, 1e-6);
+    const std::vector<std::string> firstLines(result.log.begin(), result.log.begin() + 6);
+    EXPECT_EQ(firstLines, (std::vector<std::string>{"特征数8", "计算中...", "找最优λ中......", "最优λ = 0.000001",
+                                                    "拟合中......", "拟合优度R² = 1.000000"}));
+    ASSERT_EQ(result.log.size(), 9u);
+    EXPECT_EQ(result.log[6].rfind("MSE = ", 0), 0u);
+    EXPECT_EQ(result.log[7].rfind("RMSE = ", 0), 0u);
+    // Held out, exactly linear data are predicted as well as in the fit.
+    EXPECT_EQ(result.log[8].rfind("交叉验证R² = 1.000000, 交叉验证RMSE = 0.0000", 0), 0u) << result.log[8];
+    EXPECT_FALSE(result.constantSum.has_value());
+    ASSERT_EQ(data.predictions.size(), 40u);
+    for (std::size_t i = 0; i < 40; ++i) {
+        EXPECT_EQ(data.predictions[i].trueValue, data.targets[i]);
+        EXPECT_NEAR(data.predictions[i].predictedValue, data.model.y_pred[i], 1e-9);
+    }
+}
+
+TEST(FitFromStartColumn, ColumnsThatCannotBeTakenAreRefusedWithTheExtractionMessage) {
+    struct Case {
+        std::int32_t startColumn;
+        bool ragged;
+        Outcome outcome;
+        std::int32_t startCol;
+        const char* reason;
+    };
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    const Case cases[] = {
+        {0, false, Outcome::BadStartColumn, -1, "起始列索引不能为负数（当前指定: -1）"},
+        {kMin, false, Outcome::BadStartColumn, kMin, "起始列索引不能为负数（当前指定: -2147483648）"},
+        {4, false, Outcome::BadStartColumn, 3, "起始列索引越界（原始数据共3列，索引范围0~2，指定: 3）"},
+        {1, true, Outcome::RaggedRows, 0, "原始数据行数列数不一致（第一行有3列，当前行有2列）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.startColumn);
+        const auto held = linearData(3, 10);
+        Loaded& data = *held;
+        if (c.ragged) data.model.X_data[4].pop_back();
+        data.predictions = {{7, 7}};
+        const FitResult result = fitFromStartColumn(data.workspace, c.startColumn);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_TRUE(result.log.empty());
+        EXPECT_EQ(result.startCol, c.startCol);
+        EXPECT_EQ(data.model.start_col, c.startCol) << "the start column is stored before the extraction";
+        EXPECT_EQ(data.predictions.size(), 1u);
+    }
+}
+
+/// A sample number, then a composition SiO2 + Na2O + CaO = 100 whose property depends on
+/// Na2O and CaO relative to SiO2 (0.01 and −0.02 per percent), with a little noise.
+struct Compositions {
+    Matrix raw;
+    std::vector<double> y;
+    Compositions() {
+        for (int i = 0; i < 12; ++i) {
+            const double b = (i * 7) % 11, c = (i * 3) % 5;
+            raw.push_back({i + 1.0, 100.0 - b - c, b, c});
+            y.push_back(2.0 + 0.01 * b - 0.02 * c + (i % 3) * 0.001);
+        }
+    }
+};
+
+TEST(FitFromStartColumn, NotesFeaturesThatSumToOneTotalAndNamesTheMainComponent) {
+    test::DiagCapture diag;
+    const auto [raw, y] = Compositions();
+    for (const bool namedColumns : {true, false}) {
+        Loaded data(raw, y);
+        data.model.feature_names = {"no", "SiO2", "Na2O", "CaO"};
+        // A header with fewer names than the rows have numbers: the column is numbered.
+        if (!namedColumns) data.model.feature_names.resize(1);
+        const FitResult result = fitFromStartColumn(data.workspace, 2);
+        ASSERT_TRUE(result.ok()) << result.reason;
+        ASSERT_TRUE(result.constantSum.has_value());
+        EXPECT_NEAR(*result.constantSum, 100.0, 1e-12);
+        EXPECT_NE(result.log.back().find(namedColumns ? "建议去掉主成分SiO2" : "建议去掉主成分第2列"), std::string::npos)
+            << result.log.back();
+    }
+    Loaded withNumbers(raw, y);
+    EXPECT_FALSE(fitFromStartColumn(withNumbers.workspace, 1).constantSum.has_value()) << "the sample number breaks the sum";
+}
+
+TEST(FitFromStartColumn, ExcludedColumnsLeaveTheFitAndTheModelFile) {
+    test::DiagCapture diag;
+    const auto [raw, y] = Compositions();
+    Loaded data(raw, y);
+    data.model.feature_names = {"no", "SiO2", "Na2O", "CaO"};
+    // Column 0 lies before the start column and column 1 is named twice: both change nothing.
+    const FitResult result = fitFromStartColumn(data.workspace, 2, {1, 0, 1});
+    ASSERT_TRUE(result.ok()) << result.reason;
+    EXPECT_EQ(result.log.front(), "特征数2");
+    EXPECT_EQ(data.model.excluded_columns, (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(data.model.fittedColumns(), (std::vector<std::size_t>{2, 3}));
+    ASSERT_EQ(data.featureRows.front(), (std::vector<double>{raw.front()[2], raw.front()[3]}));
+    EXPECT_EQ(test::lineStartingWith(result.log, "未参与拟合的特征"), "未参与拟合的特征：SiO2");
+    // Without the main component the sum is no longer constant, and the coefficients are
+    // the effects relative to SiO2 that the data were made with.
+    EXPECT_FALSE(result.constantSum.has_value());
+    ASSERT_EQ(data.model.coef.size(), 3u);
+    EXPECT_NEAR(data.model.coef[1], 0.01, 5e-4);
+    EXPECT_NEAR(data.model.coef[2], -0.02, 5e-4);
+
+    data.model.property_name = "y";
+    data.model.computeFeatureRanges(raw);
+    test::ScratchFolder dir;
+    ASSERT_TRUE(data.model.exportModel(dir.file("model.csv")));
+    const std::vector<std::string> lines = test::crlfLines(test::readFile(dir.file("model.csv")));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[2].substr(0, 7), "1,Na2O,");
+    EXPECT_EQ(lines[3].substr(0, 6), "2,CaO,");
+    EXPECT_EQ(lines[4], gbk::kModelMetricsHeader) << "the metrics follow the two fitted columns";
+
+    const FitResult none = fitFromStartColumn(data.workspace, 2, {1, 2, 3});
+    EXPECT_EQ(none.outcome, Outcome::NoFeatureLeft);
+    EXPECT_FALSE(none.reason.empty());
+    EXPECT_TRUE(none.log.empty());
+}
+
+TEST(FeatureColumnsNamed, FindsEveryColumnOfANameAndReportsTheFirstUnknownOne) {
+    RidgeReg model;
+    model.feature_names = {"SiO2", "Na2O", "SiO2", "CaO"};
+    const NamedColumns found = featureColumnsNamed(model, {"CaO", "SiO2"}, TextCodec{});
+    EXPECT_EQ(found.columns, (std::vector<std::int32_t>{0, 2, 3}));
+    EXPECT_TRUE(found.unknown.empty());
+    EXPECT_EQ(featureColumnsNamed(model, {"Na2O", "B2O3", "Li2O"}, TextCodec{}).unknown, "B2O3");
+    EXPECT_EQ(fileColumnOf(1, {2, 3}, 1), 4u);
+    EXPECT_EQ(fileColumnOf(1, {2, 3}, 0), 1u);
+}
+
+TEST(FitFromStartColumn, AFitStoppedMidwayKeepsTheFitBeforeAndItsRows) {
+    const struct {
+        const char* name;
+        StepProgress stop;  // stops the fit at the second step
+        Outcome outcome;
+        std::string line;
+    } cases[] = {
+        {"cancelled", [](int done, int) { return done < 2; }, Outcome::Cancelled, "已取消拟合，保留之前的模型"},
+        // An allocation failing in the λ search, after the columns of the new fit were taken.
+        {"out of memory",
+         [](int done, int) {
+             if (done == 2) throw std::bad_alloc();
+             return true;
+         },
+         Outcome::OutOfMemory, "内存不足：拟合约需1 MB，未能完成，之前的数据和模型保持不变"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::DiagCapture diag;
+        const auto held = linearData(6, 30);
+        Loaded& data = *held;
+        std::vector<int> steps;
+        ASSERT_TRUE(fitFromStartColumn(data.workspace, 2, {3}, [&](int done, int total) {
+                        steps.push_back(done);
+                        EXPECT_EQ(total, kFitSteps);
+                        return true;
+                    }).ok());
+        EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+        const std::vector<double> coefficients = data.model.coef;
+        const Matrix rows = data.featureRows;
+        const std::vector<PredictionPair> predictions = data.predictions;
+
+        // Stopped during the λ search of a fit from another column, with no column left out.
+        const FitResult stopped = fitFromStartColumn(data.workspace, 1, {}, c.stop);
+        EXPECT_EQ(stopped.outcome, c.outcome);
+        EXPECT_EQ(stopped.log, (std::vector<std::string>{c.line}));
+        EXPECT_EQ(stopped.startCol, 1);
+        EXPECT_EQ(data.model.start_col, 1);
+        EXPECT_EQ(data.model.excluded_columns, (std::vector<std::int32_t>{3}));
+        EXPECT_EQ(data.model.coef, coefficients);
+        EXPECT_EQ(data.featureRows, rows);
+        EXPECT_EQ(data.predictions.size(), predictions.size());
+    }
+}
+
+TEST(FitFromStartColumn, AFitWithoutValidSamplesFailsAndKeepsThePredictions) {
+    test::DiagCapture diag;
+    const auto held = linearData(2, 20);
+    Loaded& data = *held;
+    data.model.X_data[3][1] = std::numeric_limits<double>::quiet_NaN();
+    data.predictions = {{7, 7}};
+    const FitResult result = fitFromStartColumn(data.workspace, 1);
+    EXPECT_EQ(result.outcome, Outcome::FitFailed);
+    ASSERT_EQ(result.log.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(result.log.end() - 2, result.log.end()),
+              (std::vector<std::string>{"拟合失败", "原因：第4个样本第2列的值不是有限数（nan）"}));
+    EXPECT_EQ(result.reason, "拟合失败：第4个样本第2列的值不是有限数（nan）");
+    ASSERT_EQ(data.predictions.size(), 1u);
+    EXPECT_EQ(data.predictions[0].trueValue, 7);
+}
+
+}  // namespace
+}  // namespace matfit

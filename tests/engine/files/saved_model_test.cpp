@@ -1,0 +1,340 @@
+// The model files read back: the JSON file to the bit, the model file as a real fit
+// exports it, and damaged files refused with one line saying why.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "engine/commands/fit_command.h"
+#include "engine/commands/load_command.h"
+#include "engine/text/gbk_text.h"
+#include "engine/files/saved_model.h"
+#include "support/diag_capture.h"
+#include "support/gbk_text.h"
+#include "support/held_workspace.h"
+#include "support/scratch_folder.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace matfit {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+SavedModel smallModel() {
+    SavedModel model;
+    model.property = "密度";
+    model.features = {"SiO2", "氧化钠"};
+    model.intercept = 2.5;
+    model.coefficients = {0.1 + 0.2, -0.0};
+    model.featureMin = {60, 10};
+    model.featureMax = {75, 15.25};
+    model.lambda = 1e-300;
+    model.r2 = 0.95;
+    model.mse = 5e-324;
+    model.rmse = 123456789.123456789;
+    model.cvR2 = -1.0 / 3.0;
+    model.cvRmse = std::numeric_limits<double>::max();
+    model.lambdaOneSe = 0.02;
+    model.startColumn = 2;
+    model.excluded = {"Al2O3"};
+    model.dataFile = "glass.csv";
+    model.rows = 12;
+    model.programVersion = "1.2.2026.527";
+    return model;
+}
+
+std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+std::vector<std::uint64_t> bits(const std::vector<double>& values) {
+    std::vector<std::uint64_t> out;
+    for (const double value : values) out.push_back(bits(value));
+    return out;
+}
+
+std::optional<std::uint64_t> bits(const std::optional<double>& value) {
+    return value ? std::optional(bits(*value)) : std::nullopt;
+}
+
+/// Every field equal, numbers to the bit (so -0.0 differs from 0.0 and NaN equals NaN).
+void expectIdentical(const SavedModel& read, const SavedModel& written) {
+    EXPECT_EQ(read.property, written.property);
+    EXPECT_EQ(read.features, written.features);
+    EXPECT_EQ(bits(read.intercept), bits(written.intercept));
+    EXPECT_EQ(bits(read.coefficients), bits(written.coefficients));
+    EXPECT_EQ(bits(read.featureMin), bits(written.featureMin));
+    EXPECT_EQ(bits(read.featureMax), bits(written.featureMax));
+    EXPECT_EQ(bits(read.lambda), bits(written.lambda));
+    EXPECT_EQ(bits(read.r2), bits(written.r2));
+    EXPECT_EQ(bits(read.mse), bits(written.mse));
+    EXPECT_EQ(bits(read.rmse), bits(written.rmse));
+    EXPECT_EQ(bits(read.cvR2), bits(written.cvR2));
+    EXPECT_EQ(bits(read.cvRmse), bits(written.cvRmse));
+    EXPECT_EQ(bits(read.lambdaOneSe), bits(written.lambdaOneSe));
+    EXPECT_EQ(read.startColumn, written.startColumn);
+    EXPECT_EQ(read.excluded, written.excluded);
+    EXPECT_EQ(read.dataFile, written.dataFile);
+    EXPECT_EQ(read.rows, written.rows);
+    EXPECT_EQ(read.programVersion, written.programVersion);
+}
+
+SavedModel roundTrip(const SavedModel& model) {
+    const SavedModelRead read = parseSavedModel(savedModelJson(model), {});
+    EXPECT_EQ(read.error, "");
+    return read.model.value_or(SavedModel{});
+}
+
+/// `text` with its one `from` replaced by `to`.
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos || text.find(from, at + 1) != std::string::npos) {
+        ADD_FAILURE() << "not found once: " << from;
+        return text;
+    }
+    return text.replace(at, from.size(), to);
+}
+
+TEST(SavedModelJson, WritesEveryFieldInFileOrder) {
+    SavedModel model = smallModel();
+    model.coefficients = {0.5, -0.0};
+    model.mse = kNaN;
+    model.cvRmse.reset();
+    model.lambdaOneSe.reset();
+    EXPECT_EQ(savedModelJson(model), R"({
+  "format": "matfit-model",
+  "format_version": 1,
+  "program_version": "1.2.2026.527",
+  "property": "密度",
+  "data_file": "glass.csv",
+  "rows": 12,
+  "start_col": 2,
+  "excluded": [
+    "Al2O3"
+  ],
+  "features": [
+    {
+      "name": "SiO2",
+      "coef": 0.5,
+      "min": 60.0,
+      "max": 75.0
+    },
+    {
+      "name": "氧化钠",
+      "coef": -0.0,
+      "min": 10.0,
+      "max": 15.25
+    }
+  ],
+  "intercept": 2.5,
+  "lambda": 1e-300,
+  "r2": 0.95,
+  "mse": null,
+  "rmse": 123456789.12345679,
+  "cv_r2": -0.3333333333333333,
+  "cv_rmse": null,
+  "lambda_1se": null
+}
+)");
+}
+
+TEST(SavedModelJson, ReadsBackEveryFieldToTheBit) {
+    const SavedModel full = smallModel();
+    expectIdentical(roundTrip(full), full);
+
+    // A byte order mark and CR LF line ends, as an editor may save the file, change nothing.
+    std::string edited = "\xef\xbb\xbf";
+    for (const char c : savedModelJson(full)) edited += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const SavedModelRead read = parseSavedModel(edited, {});
+    ASSERT_TRUE(read.model) << read.error;
+    expectIdentical(*read.model, full);
+
+    // Empty optional fields are written as null and read back empty; a metric that is
+    // not finite as null and back as NaN.
+    SavedModel sparse = smallModel();
+    sparse.cvR2.reset();
+    sparse.cvRmse.reset();
+    sparse.lambdaOneSe.reset();
+    sparse.startColumn.reset();
+    sparse.rows.reset();
+    sparse.excluded.clear();
+    sparse.dataFile.clear();
+    sparse.programVersion.clear();
+    sparse.r2 = kNaN;
+    sparse.rmse = std::numeric_limits<double>::infinity();
+    SavedModel expected = sparse;
+    expected.rmse = kNaN;
+    expectIdentical(roundTrip(sparse), expected);
+}
+
+TEST(SavedModelJson, RandomDoublesReadBackToTheBit) {
+    std::mt19937_64 random(20260527);
+    SavedModel model = smallModel();
+    model.features.clear();
+    model.coefficients.clear();
+    model.featureMin.clear();
+    model.featureMax.clear();
+    while (model.features.size() < 5000) {
+        const double value = std::bit_cast<double>(random());
+        if (!std::isfinite(value)) continue;
+        model.features.push_back("x" + std::to_string(model.features.size()));
+        model.coefficients.push_back(value);
+        model.featureMin.push_back(-std::abs(value));
+        model.featureMax.push_back(std::abs(value));
+    }
+    expectIdentical(roundTrip(model), model);
+}
+
+/// Rows of a GBK data file: a sample number, then SiO2, Al2O3, 氧化钠 and the density,
+/// which depends on the oxides with a little noise.
+std::string gbkDataFile() {
+    std::string text = test::toGbk("编号,SiO2,Al2O3,氧化钠,密度\r\n");
+    for (int i = 0; i < 15; ++i) {
+        const double si = 60 + i;
+        const double al = (i * 7) % 5;
+        const double na = 10 + (i * 3) % 4;
+        const double density = 2.4 + 0.01 * si - 0.003 * al - 0.02 * na + 0.001 * ((i * 5) % 3);
+        text += std::to_string(i + 1) + "," + std::to_string(si) + "," + std::to_string(al) + "," + std::to_string(na) +
+                "," + std::to_string(density) + "\r\n";
+    }
+    return text;
+}
+
+TEST(ModelFile, ReadsBackWhatARealFitExported) {
+    test::DiagCapture diag;
+    test::ScratchFolder dir;
+    test::HeldWorkspace held;
+    ASSERT_TRUE(loadDataFile(held.workspace, dir.write("glass.csv", gbkDataFile())).ok());
+    // From the second column, leaving out Al2O3 (file column 2).
+    ASSERT_TRUE(fitFromStartColumn(held.workspace, 2, {2}).ok());
+    const RidgeReg& fit = held.model;
+    const std::string path = dir.file("glass.csv_模型.csv");
+    ASSERT_TRUE(fit.exportModel(path));
+
+    // The file holds six decimals: each number within half a unit of the last one.
+    constexpr double kRounding = 5.0000001e-7;
+    const auto expectFitModel = [&](const SavedModelRead& read) {
+        ASSERT_TRUE(read.model) << read.error;
+        const SavedModel& model = *read.model;
+        EXPECT_EQ(model.property, "密度");
+        EXPECT_EQ(model.features, (std::vector<std::string>{"SiO2", "氧化钠"}));
+        EXPECT_NEAR(model.intercept, fit.coef[0], kRounding);
+        const std::size_t columns[] = {1, 3};
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_NEAR(model.coefficients[i], fit.coef[i + 1], kRounding);
+            EXPECT_NEAR(model.featureMin[i], fit.feature_min[columns[i]], kRounding);
+            EXPECT_NEAR(model.featureMax[i], fit.feature_max[columns[i]], kRounding);
+        }
+        EXPECT_NEAR(model.lambda, fit.lambda, kRounding);
+        EXPECT_NEAR(model.mse, fit.mse, kRounding);
+        EXPECT_NEAR(model.rmse, fit.rmse, kRounding);
+        EXPECT_NEAR(model.r2, fit.r2, kRounding);
+        // What a model file does not hold stays empty.
+        EXPECT_FALSE(model.cvR2 || model.cvRmse || model.lambdaOneSe || model.startColumn || model.rows);
+        EXPECT_TRUE(model.excluded.empty() && model.dataFile.empty() && model.programVersion.empty());
+    };
+    expectFitModel(readSavedModel(path, test::fromGbk));
+
+    // The same with LF line ends, and with an empty line after the last.
+    std::string lf = test::readFile(path);
+    std::erase(lf, '\r');
+    expectFitModel(parseSavedModel(lf, test::fromGbk));
+    expectFitModel(parseSavedModel(test::readFile(path) + "\r\n", test::fromGbk));
+
+    // Without a converter the names stay GBK.
+    EXPECT_EQ(readSavedModel(path, {}).model.value_or(SavedModel{}).features.back(), test::toGbk("氧化钠"));
+}
+
+/// A model file as RidgeReg::exportModel writes it, with two features.
+std::string smallModelFile() {
+    return std::string(gbk::kModelHeader) + "density\r\n" + std::string(gbk::kModelIntercept) + "2.500000" +
+           std::string(gbk::kModelInterceptTail) + "\r\n" +
+           "1,SiO2,-0.125000,60.000000,75.000000\r\n"
+           "2,Na2O,-0.375000,10.000000,15.250000\r\n" +
+           std::string(gbk::kModelMetricsHeader) + "\r\n" + std::string(gbk::kModelLambda) + "0.200001\r\n" +
+           std::string(gbk::kModelMseName) + "0.500000" + std::string(gbk::kModelMse) + "\r\n" +
+           std::string(gbk::kModelRmseName) + "0.707107" + std::string(gbk::kModelRmse) + "\r\n" +
+           std::string(gbk::kModelR2Name) + "0.950000" + std::string(gbk::kModelR2) + "\r\n";
+}
+
+TEST(SavedModel, DamagedContentGivesItsErrorAndNoModel) {
+    const std::string json = savedModelJson(smallModel());
+    const std::string csv = smallModelFile();
+    ASSERT_TRUE(parseSavedModel(csv, {}).model);
+    const std::string csvUpToMetrics = csv.substr(0, csv.find(gbk::kModelMetricsHeader));
+    const std::string csvUpToMse = csv.substr(0, csv.find(gbk::kModelMseName));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"empty", "", "模型文件是空的"},
+        {"binary garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "不是matfit模型文件"},
+        {"another JSON object", R"({"format": "other", "features": []})", "不是matfit模型文件"},
+        {"a JSON array", "[1, 2]", "不是matfit模型文件"},
+        {"JSON cut in line 5", json.substr(0, json.find("\"property\"")), "模型文件第5行无法读取（不是有效的JSON）"},
+        {"later version", replaced(json, "\"format_version\": 1", "\"format_version\": 2"),
+         "模型文件版本过新（版本2，本程序只能读取版本1及以前的）"},
+        {"version not an integer", replaced(json, "\"format_version\": 1", "\"format_version\": 1.0"),
+         "模型文件中format_version不是大于等于1的整数"},
+        {"no features", replaced(json, "\"features\"", "\"feature\""), "模型文件缺少features"},
+        {"no feature",
+         json.substr(0, json.find("\"features\"")) + "\"features\": [],\n" + json.substr(json.find("\"intercept\"")),
+         "模型文件中没有特征"},
+        {"feature without a minimum", replaced(json, "\"min\": 60.0,", ""), "模型文件缺少第1个特征的min"},
+        {"coefficient null", replaced(json, "\"coef\": 0.30000000000000004", "\"coef\": null"),
+         "模型文件中特征SiO2的系数不是有限数"},
+        {"coefficient a string", replaced(json, "\"coef\": 0.30000000000000004", "\"coef\": \"0.3\""),
+         "模型文件中第1个特征的coef不是数值"},
+        {"intercept null", replaced(json, "\"intercept\": 2.5", "\"intercept\": null"), "模型文件中截距不是有限数"},
+        {"number beyond a double", replaced(json, "\"min\": 60.0", "\"min\": 1e400"), "模型文件中有数值不是有限数"},
+        {"duplicate names", replaced(json, "\"氧化钠\"", "\"SiO2\""), "模型文件中特征名重复：SiO2"},
+        {"empty name", replaced(json, "\"氧化钠\"", "\"\""), "模型文件中第2个特征没有名称"},
+        {"min above max", replaced(json, "\"max\": 15.25", "\"max\": 9.5"), "模型文件中特征氧化钠的最小值大于最大值"},
+        {"negative rows", replaced(json, "\"rows\": 12", "\"rows\": -1"), "模型文件中rows不是大于等于0的整数"},
+        {"start column beyond int32", replaced(json, "\"start_col\": 2", "\"start_col\": 2147483648"),
+         "模型文件中start_col超出范围"},
+        {"CSV bad number on line 3", replaced(csv, "-0.125000", "-0.12x000"), "模型文件第3行无法读取"},
+        {"CSV feature numbered wrong", replaced(csv, "2,Na2O", "3,Na2O"), "模型文件第4行无法读取"},
+        {"CSV coefficient nan", replaced(csv, "-0.375000", "nan"), "模型文件中特征Na2O的系数不是有限数"},
+        {"CSV duplicate names", replaced(csv, "2,Na2O", "2,SiO2"), "模型文件中特征名重复：SiO2"},
+        {"CSV cut before the metrics", csvUpToMetrics, "模型文件缺少模型指标"},
+        {"CSV cut after λ", csvUpToMse, "模型文件缺少MSE"},
+        {"CSV only the header line", csv.substr(0, csv.find('\n') + 1), "模型文件缺少截距"},
+        {"CSV text after the metrics", csv + "\r\nmore\r\n", "模型文件第11行无法读取"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SavedModelRead read = parseSavedModel(c.bytes, {});
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_FALSE(read.model);
+    }
+}
+
+TEST(ReadSavedModel, RefusesPathsThatAreNotReadableFiles) {
+    test::ScratchFolder dir;
+    const std::string missing = dir.file("missing.json");
+    EXPECT_EQ(readSavedModel(missing, {}).error, "无法打开模型文件：" + missing);
+    EXPECT_EQ(readSavedModel(dir.path(), {}).error, "无法打开模型文件：" + dir.path());
+#ifndef _WIN32
+    // A FIFO without a writer: opening it would wait for ever.
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(readSavedModel(fifo, {}).error, "无法打开模型文件：" + fifo);
+#endif
+    // Refused by its size alone: the sparse file is never read.
+    const std::string huge = dir.write("huge.json", "");
+    std::filesystem::resize_file(huge, (std::uintmax_t{64} << 20) + 1);
+    const SavedModelRead read = readSavedModel(huge, {});
+    EXPECT_EQ(read.error, "模型文件过大（超过64 MiB）：" + huge);
+    EXPECT_FALSE(read.model);
+}
+
+}  // namespace
+}  // namespace matfit
