@@ -3,26 +3,38 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
 #include <benchmark/benchmark.h>
 
 #include "dataset.h"
-#include "engine/model/bootstrap.h"
-#include "engine/text/diagnostics.h"
 #include "engine/commands/fit_command.h"
+#include "engine/data/data_set.h"
+#include "engine/files/model_csv.h"
+#include "engine/files/residual_csv.h"
+#include "engine/model/bootstrap.h"
+#include "engine/model/ridge_model.h"
 #include "engine/platform/large_pages.h"
-#include "engine/model/ridge_reg.h"
+#include "engine/text/diagnostics.h"
 
 namespace {
 
 using namespace matfit;
 
+/// The data file at `path` read and prepared, as a load does it.
+std::shared_ptr<const DataSet> loadDataSet(const std::string& path) {
+    DataSet set = readDataSet(path, DataFileReading{});
+    if (set.status != LoadStatus::Loaded) throw std::runtime_error("cannot load " + path);
+    return prepareDataSet(std::move(set));
+}
+
 /// A generated data file, loaded once per size and kept for the process.
 struct LoadedSet {
     std::string path;
-    RidgeReg model;
-    Matrix rows;
-    std::vector<double> targets;
+    std::shared_ptr<const DataSet> data;
+    const Matrix& rows() const { return data->rows; }
+    const std::vector<double>& targets() const { return data->targets; }
 };
 
 const LoadedSet& loadedSet(std::size_t rows, std::size_t features) {
@@ -34,7 +46,7 @@ const LoadedSet& loadedSet(std::size_t rows, std::size_t features) {
                      ("matfit-bench-" + std::to_string(rows) + "x" + std::to_string(features) + ".csv"))
                        .string();
         std::ofstream(set.path, std::ios::binary) << bench::makeDatasetCsv(rows, features);
-        set.model.loadCsv(set.path, set.rows, set.targets, true);
+        set.data = loadDataSet(set.path);
     }
     return it->second;
 }
@@ -49,34 +61,31 @@ void sizes(benchmark::internal::Benchmark* b) {
     b->Args({1000, 10})->Args({10000, 30})->Args({100000, 50})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-/// A load into a fresh model, whose memory the process has not used before.
+/// A load into memory the process has not used before.
 void BM_LoadCsv(benchmark::State& state) {
     silence();
     const LoadedSet& set = loadedSet(state.range(0), state.range(1));
-    struct Target {
-        RidgeReg model;
-        Matrix rows;
-        std::vector<double> targets;
-    };
     for (auto _ : state) {
-        auto target = std::make_unique<Target>();
-        benchmark::DoNotOptimize(target->model.loadCsv(set.path, target->rows, target->targets, true));
+        std::shared_ptr<const DataSet> data = loadDataSet(set.path);
+        benchmark::DoNotOptimize(data.get());
         state.PauseTiming();
-        target.reset();  // freeing the data set is not part of the load
+        data.reset();  // freeing the data set is not part of the load
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_LoadCsv)->Apply(sizes);
 
-/// Loading again into a running program: the previous data set's memory is reused.
+/// Loading again into a running program: the new data set is read while the previous
+/// one is still held, which is freed once the new one takes its place.
 void BM_Reload(benchmark::State& state) {
     silence();
     const LoadedSet& set = loadedSet(state.range(0), state.range(1));
-    RidgeReg model;
-    Matrix rows;
-    std::vector<double> targets;
-    model.loadCsv(set.path, rows, targets, true);  // the load before, not timed
-    for (auto _ : state) benchmark::DoNotOptimize(model.loadCsv(set.path, rows, targets, true));
+    std::shared_ptr<const DataSet> held = loadDataSet(set.path);  // the load before, not timed
+    for (auto _ : state) {
+        std::shared_ptr<const DataSet> next = loadDataSet(set.path);
+        held = std::move(next);
+        benchmark::DoNotOptimize(held.get());
+    }
 }
 BENCHMARK(BM_Reload)->Apply(sizes);
 
@@ -84,7 +93,7 @@ void BM_LambdaSearch(benchmark::State& state) {
     silence();
     const LoadedSet& set = loadedSet(state.range(0), state.range(1));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(crossValidateLambda(set.rows, set.targets, kFitFolds, kFitLambdaLo, kFitLambdaHi,
+        benchmark::DoNotOptimize(crossValidateLambda(set.rows(), set.targets(), kFitFolds, kFitLambdaLo, kFitLambdaHi,
                                                      kFitLambdaSteps));
     }
 }
@@ -93,36 +102,37 @@ BENCHMARK(BM_LambdaSearch)->Apply(sizes);
 void BM_FinalFit(benchmark::State& state) {
     silence();
     const LoadedSet& set = loadedSet(state.range(0), state.range(1));
-    for (auto _ : state) {
-        RidgeReg model = set.model;
-        benchmark::DoNotOptimize(model.fit(set.rows, set.targets, 0.6));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(fitRidge(set.rows(), set.targets(), 0.6));
 }
 BENCHMARK(BM_FinalFit)->Apply(sizes);
 
 void BM_FitCommand(benchmark::State& state) {
     silence();
     const LoadedSet& set = loadedSet(state.range(0), state.range(1));
-    // The user's second click on "拟合" with the same data: the model and its rows exist.
-    RidgeReg model = set.model;
-    Matrix rows;
-    std::vector<PredictionPair> predictions;
-    std::vector<double> targets = set.targets;
-    Workspace workspace{model, rows, targets, predictions};
-    for (auto _ : state) benchmark::DoNotOptimize(fitFromStartColumn(workspace, 1));
+    // The user's second click on "拟合" with the same data: the fit and its rows exist.
+    Workspace workspace;
+    workspace.data = set.data;
+    workspace.featureRows = std::shared_ptr<const Matrix>(set.data, &set.data->rows);
+    workspace.targetValues = std::shared_ptr<const std::vector<double>>(set.data, &set.data->targets);
+    fitInPlace(workspace, 1);
+    for (auto _ : state) benchmark::DoNotOptimize(fitInPlace(workspace, 1));
 }
 BENCHMARK(BM_FitCommand)->Apply(sizes);
 
 void BM_Export(benchmark::State& state) {
     silence();
     const LoadedSet& set = loadedSet(state.range(0), state.range(1));
-    RidgeReg model = set.model;
-    model.fit(set.rows, set.targets, 0.6);
+    const std::optional<RidgeFit> fit = fitRidge(set.rows(), set.targets(), 0.6);
+    if (!fit) {
+        state.SkipWithError("the fit gave no model");
+        return;
+    }
+    const ColumnSelection everyColumn;
     const std::string modelPath = set.path + "_model.csv";
     const std::string residualPath = set.path + "_residuals.csv";
     for (auto _ : state) {
-        benchmark::DoNotOptimize(model.exportModel(modelPath));
-        benchmark::DoNotOptimize(model.exportResults(residualPath));
+        benchmark::DoNotOptimize(exportModel(modelPath, *set.data, everyColumn, fit->model));
+        benchmark::DoNotOptimize(exportResults(residualPath, set.data->propertyName, *fit));
     }
 }
 BENCHMARK(BM_Export)->Apply(sizes);
@@ -131,7 +141,7 @@ BENCHMARK(BM_Export)->Apply(sizes);
 void BM_Bootstrap200(benchmark::State& state) {
     silence();
     const LoadedSet& set = loadedSet(state.range(0), state.range(1));
-    for (auto _ : state) benchmark::DoNotOptimize(bootstrapCoefficientIntervals(set.rows, set.targets, 0.6, 200, 1));
+    for (auto _ : state) benchmark::DoNotOptimize(bootstrapCoefficientIntervals(set.rows(), set.targets(), 0.6, 200, 1));
 }
 BENCHMARK(BM_Bootstrap200)->Apply(sizes)->Iterations(2);
 

@@ -20,6 +20,7 @@
 #include "dataset.h"
 #include "engine/text/diagnostics.h"
 #include "engine/commands/fit_command.h"
+#include "engine/commands/load_command.h"
 #include "engine/platform/large_pages.h"
 
 namespace {
@@ -48,13 +49,11 @@ const FittedSet& fittedSet(std::size_t rows, std::size_t features) {
     static std::map<std::pair<std::size_t, std::size_t>, FittedSet> sets;
     auto [it, inserted] = sets.try_emplace({rows, features});
     if (inserted) {
-        RidgeReg model;
-        Matrix featureRows;
-        std::vector<double> targets;
-        model.loadCsv(datasetFile(rows, features), featureRows, targets, true);
-        Workspace workspace{model, featureRows, targets, it->second.predictions};
-        fitFromStartColumn(workspace, 1);
-        it->second.relResiduals = model.rel_residuals;
+        Workspace workspace;
+        loadDataFile(workspace, datasetFile(rows, features));
+        fitInPlace(workspace, 1);
+        it->second.predictions = workspace.pairs();
+        it->second.relResiduals = workspace.fit->rel_residuals;
     }
     return it->second;
 }

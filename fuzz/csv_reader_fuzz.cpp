@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 
-#include "engine/text/diagnostics.h"
 #include "engine/commands/fit_command.h"
-#include "engine/model/ridge_reg.h"
+#include "engine/data/data_set.h"
+#include "engine/files/model_csv.h"
+#include "engine/files/residual_csv.h"
+#include "engine/text/diagnostics.h"
 
 namespace {
 
@@ -32,15 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = (workDir() / "data.csv").string();
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data + 1),
                                                                     static_cast<std::streamsize>(size - 1));
-    RidgeReg model;
-    Matrix rows;
-    std::vector<double> targets;
-    if (!model.loadCsv(path, rows, targets, (data[0] & 0x80) == 0)) return 0;
-    std::vector<PredictionPair> predictions;
-    Workspace workspace{model, rows, targets, predictions};
-    if (fitFromStartColumn(workspace, startCol + 1).ok()) {
-        model.exportModel(path + "_model.csv");
-        model.exportResults(path + "_residuals.csv");
+    DataSet read = readDataSet(path, DataFileReading{(data[0] & 0x80) == 0, {}});
+    if (read.status != LoadStatus::Loaded) return 0;
+    Workspace workspace;
+    workspace.data = prepareDataSet(std::move(read));
+    workspace.featureRows = std::shared_ptr<const Matrix>(workspace.data, &workspace.data->rows);
+    workspace.targetValues = std::shared_ptr<const std::vector<double>>(workspace.data, &workspace.data->targets);
+    if (fitInPlace(workspace, startCol + 1).ok() && workspace.fit) {
+        exportModel(path + "_model.csv", *workspace.data, workspace.columns, workspace.fit->model);
+        exportResults(path + "_residuals.csv", workspace.data->propertyName, *workspace.fit);
     }
     return 0;
 }

@@ -4,9 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/files/model_file.h"
+#include "engine/files/model_json.h"
 #include "engine/files/saved_model.h"
 
 namespace {

@@ -45,7 +45,7 @@ bool clickAndGrab(matfit::TfrmMain& window, QPushButton& button, const QString& 
 void clickMiddlePoint(matfit::TfrmMain& window) {
     QCustomPlot& chart = *window.Chart1;
     chart.replot();  // the page's layout has given the chart its size
-    const matfit::PredictionPair& p = window.predictions[window.predictions.size() / 2];
+    const matfit::PredictionPair& p = window.workspace.pairs()[window.workspace.pairs().size() / 2];
     const QPointF pos(chart.xAxis->coordToPixel(p.trueValue) + 1, chart.yAxis->coordToPixel(p.predictedValue));
     const struct {
         QEvent::Type type;

@@ -199,10 +199,10 @@ void TfrmMain::loadChosenFile() {
     // cancelled. The grid keeps showing the rows loaded before until the read is taken in.
     const std::string path = QFile::encodeName(odMain.fileName).toStdString();
     const LoadResult result = commitLoad(
-        workspace_, runWithProgress<PendingLoad>(this, QStringLiteral("加载"), QStringLiteral("加载中：读入数据文件……"),
-                                                 progressAfterMs, [&](const StepProgress& progress) {
-                                                     return readForLoading(path, progress);
-                                                 }));
+        workspace, runWithProgress<PendingLoad>(this, QStringLiteral("加载"), QStringLiteral("加载中：读入数据文件……"),
+                                                progressAfterMs, [path](const StepProgress& progress) {
+                                                    return readForLoading(path, progress);
+                                                }));
     if (!result.ok()) {
         appendLog(result.log);
         if (result.outcome == Outcome::Cancelled || result.outcome == Outcome::OutOfMemory) {
@@ -212,8 +212,8 @@ void TfrmMain::loadChosenFile() {
         }
         return;
     }
-    if (fillGrid(ridgeModel)) appendLog(result.log);
-    edtTargetProperty->setText(fromAnsi(ridgeModel.property_name));
+    if (fillGrid(workspace.data.get())) appendLog(result.log);
+    edtTargetProperty->setText(fromAnsi(workspace.data->propertyName));
     scatterSamples_ = SamplePicker();
     loadedFileName = odMain.fileName;
     dataLoaded = true;
@@ -221,13 +221,13 @@ void TfrmMain::loadChosenFile() {
     tsModel->clear();
 }
 
-bool TfrmMain::fillGrid(const RidgeReg& model) {
-    if (model.feature_names.empty() || model.feature_min.empty() || model.y_true.empty()) {
+bool TfrmMain::fillGrid(const DataSet* data) {
+    if (!data || data->featureNames.empty() || data->columnMin.empty() || data->targets.empty()) {
         appendLog(QStringLiteral("错误：RidgeReg对象未加载有效数据！"));
         return false;
     }
-    const std::size_t features = model.feature_names.size();
-    const std::size_t samples = model.y_true.size();
+    const std::size_t features = data->featureNames.size();
+    const std::size_t samples = data->targets.size();
     // The grid keeps a header entry per row and column, and Qt does not survive running
     // out of memory while it builds them: check first. A grid that cannot show the new
     // data set shows nothing rather than the rows it borrowed from the one before.
@@ -243,11 +243,12 @@ bool TfrmMain::fillGrid(const RidgeReg& model) {
     }
     try {
         GridTable table;
-        for (const std::string& name : model.feature_names) table.columnTitles << fromAnsi(name);
-        table.columnTitles << (model.property_name.empty() ? edtTargetProperty->text() : fromAnsi(model.property_name));
-        // Not copied: X_data changes only when a load succeeds, and that load refills the grid.
-        table.features = GridTable::borrow(model.X_data);
-        table.properties = model.y_true;
+        for (const std::string& name : data->featureNames) table.columnTitles << fromAnsi(name);
+        table.columnTitles << (data->propertyName.empty() ? edtTargetProperty->text() : fromAnsi(data->propertyName));
+        // Not copied: a data set never changes, and the workspace keeps it until a new
+        // load, which refills the grid.
+        table.features = GridTable::borrow(data->rows);
+        table.properties = data->targets;
         table.sampleCount = samples;
         table.propertyDigits = 10;
         sgData->showDataSet(std::move(table));
@@ -270,14 +271,17 @@ void TfrmMain::btnRidgeClassClick() {
     const std::vector<std::int32_t>& excluded = sgData->gridModel().excludedColumns();
     // Already fitted from there with the same columns.
     if (fitted && typedStart == static_cast<std::int64_t>(featureStartCol) + 1 &&
-        excludedFromStart(featureStartCol, excluded) == ridgeModel.excluded_columns)
+        excludedFromStart(featureStartCol, excluded) == workspace.columns.excluded_columns)
         return;
     QCoreApplication::processEvents();
     // A fit of wide data can take minutes: after a second it shows its progress and can
-    // be cancelled.
-    const FitResult result = runWithProgress<FitResult>(
+    // be cancelled. The worker fits a copy of the workspace; the result is taken in here.
+    FitResult result = runWithProgress<FitResult>(
         this, QStringLiteral("拟合"), QStringLiteral("拟合中：交叉验证各折与最终拟合……"), progressAfterMs,
-        [&](const StepProgress& progress) { return fitFromStartColumn(workspace_, typedStart, excluded, progress); });
+        [snapshot = workspace, typedStart, excluded](const StepProgress& progress) {
+            return fitFromStartColumn(snapshot, typedStart, excluded, progress);
+        });
+    commitFit(workspace, result);
     featureStartCol = result.startCol;
     appendLog(result.log);
     switch (result.outcome) {
@@ -285,8 +289,8 @@ void TfrmMain::btnRidgeClassClick() {
             scatterDrawn = false;
             residualChartDrawn = false;
             fitted = true;
-            tsModel->showFit(ridgeModel, result, qtTextCodec());
-            lastFit_ = result;
+            tsModel->showFit(workspace, result);
+            lastFit_ = std::move(result);
             return;
         case Outcome::Cancelled:
         case Outcome::OutOfMemory:

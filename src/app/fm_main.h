@@ -16,7 +16,6 @@
 #include "engine/commands/workspace.h"
 #include "engine/model/prediction_pairs.h"
 #include "engine/numerics/matrix.h"
-#include "engine/model/ridge_reg.h"
 #include "engine/files/saved_model.h"
 #include "legacy/recipe.h"
 #include "ui_fm_main.h"
@@ -40,17 +39,17 @@ public:
     ~TfrmMain() override;
 
     // ---- state; the flags change only where the handlers below say so ----
-    RidgeReg ridgeModel;
+    /// The loaded data set, the rows and columns of the last fit, the fit itself and its
+    /// prediction pairs (`featureRows`, `targetValues`, `predictions`). Changed on the
+    /// window's thread only: a command's worker gets a copy and its result is committed here.
+    Workspace workspace{.codec = qtTextCodec()};
     bool scatterDrawn = false;        ///< the scatter chart shows the current fit
     bool residualChartDrawn = false;  ///< the residual chart shows the current fit
     bool dataLoaded = false;          ///< a data file has loaded successfully at least once
     bool fitted = false;              ///< a fit has completed since the last successful load
-    Matrix featureRows;               ///< per sample: all values but the last after a load, the fit's columns after a fit
-    std::vector<double> targetValues; ///< per sample: the last value of its row
     std::int32_t featureStartCol = 0; ///< 0-based first feature column of the last fit
     std::vector<Recipe> recipes;      ///< legacy loader rows
     std::vector<std::string> oxideNames;  ///< legacy loader column names (GBK bytes)
-    std::vector<PredictionPair> predictions;  ///< one pair per sample of the last fit
     /// A load or a fit that runs longer than this shows its progress box with 取消.
     int progressAfterMs = 1000;
 
@@ -117,9 +116,9 @@ private:
     void predictChosenRecipes(const SavedModel& model);
     /// Design-time settings of the two charts (series, titles); run once by the constructor.
     void setUpCharts();
-    /// Shows the loaded data of `model` in sgData and sets the start column selector's
-    /// maximum; false, with the reason logged, when the grid could not be filled.
-    bool fillGrid(const RidgeReg& model);
+    /// Shows the loaded data set in sgData and sets the start column selector's maximum;
+    /// false, with the reason logged, when the grid could not be filled.
+    bool fillGrid(const DataSet* data);
     void connectHandlers();
 
     /// The points of the scatter chart's last drawing, by sample; none after a new load,
@@ -127,8 +126,6 @@ private:
     SamplePicker scatterSamples_;
     /// The last successful fit's figures, for the model page and the full-precision model file.
     FitResult lastFit_;
-    /// The members above that the commands work on.
-    Workspace workspace_{ridgeModel, featureRows, targetValues, predictions, qtTextCodec()};
 };
 
 }  // namespace matfit

@@ -44,11 +44,11 @@ void TfrmMain::btnDrawScatterClick() {
         return;
     }
     if (!scatterDrawn) {
-        const ScatterChartOutcome outcome = plotScatterChart(*Chart1, predictions, edtTargetProperty->text(),
+        const ScatterChartOutcome outcome = plotScatterChart(*Chart1, workspace.pairs(), edtTargetProperty->text(),
                                                              [this](const QString& line) { appendLog(line); });
         if (outcome.drawn) {
             lHint->setText(outcome.hint);
-            scatterSamples_ = SamplePicker(predictions);
+            scatterSamples_ = SamplePicker(workspace.pairs());
             scatterDrawn = true;
         }
     }
@@ -64,7 +64,7 @@ void TfrmMain::btnDrawParetoClick() {
         if (!residualChartDrawn) {
             const ChartReport report{[this](const QString& line) { appendLog(line); },
                                      [this](const QString& text) { showMessage(this, text); }};
-            residualChartDrawn = plotResidualChart(*chtPareto, ridgeModel.rel_residuals, report);
+            residualChartDrawn = plotResidualChart(*chtPareto, workspace.fit->rel_residuals, report);
         }
         pgMain->setCurrentWidget(tsPareto);
     } catch (const std::exception& error) {
@@ -78,8 +78,8 @@ void TfrmMain::btnExportMDClick() {
         return;
     }
     const OutputPlace place{QFile::encodeName(loadedFileName).toStdString(), std::nullopt};
-    const std::optional<SavedModel> fullPrecision = fittedModel(ridgeModel, lastFit_, place.dataPath, qtTextCodec());
-    appendLog(writeOutputFiles(place, modelFileJobs(ridgeModel, fullPrecision), qtTextCodec()).log);
+    const std::optional<SavedModel> fullPrecision = fittedModel(workspace, lastFit_, place.dataPath);
+    appendLog(writeOutputFiles(place, modelFileJobs(workspace, fullPrecision), qtTextCodec()).log);
 }
 
 void TfrmMain::Chart1MouseMove(QMouseEvent* event) {

@@ -50,6 +50,15 @@ void showRecipesInGrid(TfrmMain& window) {
     window.sgData->showDataSet(std::move(table));
 }
 
+/// Runs a legacy fit that replaces the prediction pairs on success, on a copy of the
+/// window's pairs that then becomes the window's.
+template <class LegacyFit>
+void replacingPredictions(TfrmMain& window, const LegacyFit& fit) {
+    std::vector<PredictionPair> pairs = window.workspace.pairs();
+    fit(pairs);
+    window.workspace.predictions = std::make_shared<const std::vector<PredictionPair>>(std::move(pairs));
+}
+
 }  // namespace
 
 void TfrmMain::btnLoadDataClick() {
@@ -65,13 +74,17 @@ void TfrmMain::btnLineFitClick() {
 }
 
 void TfrmMain::btnMultiFitClick() {
-    runMultiFit(recipes, oxideNames, edtTargetProperty->text().toStdString(), predictions, programFolder(),
-                windowLog(*this));
+    replacingPredictions(*this, [this](std::vector<PredictionPair>& predictions) {
+        runMultiFit(recipes, oxideNames, edtTargetProperty->text().toStdString(), predictions, programFolder(),
+                    windowLog(*this));
+    });
 }
 
 void TfrmMain::btnMultiFitRidgeClick() {
-    runMultiFitRidge(recipes, oxideNames, edtTargetProperty->text().toStdString(), predictions, programFolder(),
-                     windowLog(*this));
+    replacingPredictions(*this, [this](std::vector<PredictionPair>& predictions) {
+        runMultiFitRidge(recipes, oxideNames, edtTargetProperty->text().toStdString(), predictions, programFolder(),
+                         windowLog(*this));
+    });
 }
 
 }  // namespace matfit

@@ -21,7 +21,9 @@ void TfrmMain::btnBootstrapClick() {
     const int replicates = tsModel->replicates();
     const BootstrapResult result = runWithProgress<BootstrapResult>(
         this, QStringLiteral("系数区间"), QStringLiteral("自助法：%1次重抽样并重新拟合……").arg(replicates), 0,
-        [&](const StepProgress& progress) { return bootstrapCoefficients(workspace_, replicates, progress); });
+        [snapshot = workspace, replicates](const StepProgress& progress) {
+            return bootstrapCoefficients(snapshot, replicates, progress);
+        });
     appendLog(result.log);
     // A refusal (the rows no longer match the fit, e.g. after a start column the data
     // do not have) logs nothing of its own: say why.
@@ -35,7 +37,7 @@ void TfrmMain::btnPredictClick() {
         return;
     }
     const std::optional<SavedModel> model =
-        fittedModel(ridgeModel, lastFit_, QFile::encodeName(loadedFileName).toStdString(), qtTextCodec());
+        fittedModel(workspace, lastFit_, QFile::encodeName(loadedFileName).toStdString());
     if (!model) {
         appendLog(QStringLiteral("当前模型与特征开始列不一致，请重新拟合后再预测"));
         return;

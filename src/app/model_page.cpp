@@ -96,7 +96,11 @@ void ModelPage::clear() {
     btnPredict->setEnabled(false);
 }
 
-void ModelPage::showFit(const RidgeReg& model, const FitResult& fit, const TextCodec& codec) {
+void ModelPage::showFit(const Workspace& workspace, const FitResult& fit) {
+    const RidgeModel& model = workspace.fit->model;
+    const DataSet& data = *workspace.data;
+    const ColumnSelection& columns = workspace.columns;
+    const TextCodec& codec = workspace.codec;
     QStringList lines{
         QStringLiteral("λ_min = %1（交叉验证误差最小，模型所用）；λ_1se = %2（误差在一个标准误之内的最大λ，更平滑）")
             .arg(fixed(fit.lambda), fixed(fit.lambdaOneSe)),
@@ -106,9 +110,9 @@ void ModelPage::showFit(const RidgeReg& model, const FitResult& fit, const TextC
         lines << QStringLiteral("各样本特征之和都约为%1：单个系数不唯一，只有系数之差有意义。")
                      .arg(QString::fromStdString(formatFixed(*fit.constantSum, 2)));
     }
-    if (!model.excluded_columns.empty()) {
-        const std::vector<std::size_t> excluded(model.excluded_columns.begin(), model.excluded_columns.end());
-        lines << QStringLiteral("未参与拟合：") + QString::fromStdString(columnNames(model, excluded, codec));
+    if (!columns.excluded_columns.empty()) {
+        const std::vector<std::size_t> excluded(columns.excluded_columns.begin(), columns.excluded_columns.end());
+        lines << QStringLiteral("未参与拟合：") + QString::fromStdString(columnNames(data, excluded, codec));
     }
     figures->setText(lines.join('\n'));
     plotCvCurveChart(*cvChart, fit.cv, fit.lambda, fit.lambdaOneSe);
@@ -122,12 +126,12 @@ void ModelPage::showFit(const RidgeReg& model, const FitResult& fit, const TextC
     for (std::size_t i = 0; i < model.coef.size(); ++i) {
         const int row = static_cast<int>(i);
         const bool intercept = i == 0;
-        const std::size_t column = intercept ? 0 : fileColumnOf(model.start_col, model.excluded_columns, i - 1);
-        setCell(row, kName, intercept ? QStringLiteral("截距") : QString::fromStdString(columnName(model, column, codec)));
+        const std::size_t column = intercept ? 0 : fileColumnOf(columns.start_col, columns.excluded_columns, i - 1);
+        setCell(row, kName, intercept ? QStringLiteral("截距") : QString::fromStdString(columnName(data, column, codec)));
         setCell(row, kCoefficient, fixed(model.coef[i]));
-        const bool ranged = !intercept && column < model.feature_min.size() && column < model.feature_max.size();
-        setCell(row, kMin, ranged ? fixed(model.feature_min[column]) : QString());
-        setCell(row, kMax, ranged ? fixed(model.feature_max[column]) : QString());
+        const bool ranged = !intercept && column < data.columnMin.size() && column < data.columnMax.size();
+        setCell(row, kMin, ranged ? fixed(data.columnMin[column]) : QString());
+        setCell(row, kMax, ranged ? fixed(data.columnMax[column]) : QString());
         setCell(row, kLow, QString());
         setCell(row, kHigh, QString());
     }

@@ -7,8 +7,7 @@
 
 #include "engine/model/bootstrap.h"
 #include "engine/commands/fit_command.h"
-#include "engine/commands/text_codec.h"
-#include "engine/model/ridge_reg.h"
+#include "engine/commands/workspace.h"
 
 class QCustomPlot;
 class QLabel;
@@ -24,9 +23,10 @@ class ModelPage : public QWidget {
 public:
     explicit ModelPage(QWidget* parent = nullptr);
 
-    /// Shows a successful fit of `model`: the figures line, the curve of `fit.cv` and one
-    /// table row per coefficient (intercept first); the interval columns stay empty.
-    void showFit(const RidgeReg& model, const FitResult& fit, const TextCodec& codec);
+    /// Shows the workspace's fit, just made by `fit`: the figures line, the curve of
+    /// `fit.cv` and one table row per coefficient (intercept first); the interval columns
+    /// stay empty.
+    void showFit(const Workspace& workspace, const FitResult& fit);
     /// Shows that there is no current fit.
     void clear();
     /// Fills the interval columns: `intervals` holds the intercept first, as the table.

@@ -45,19 +45,21 @@ QString qtPath(const std::string& path) { return QFile::decodeName(QByteArray::f
 
 /// The chart images: the window's two charts, drawn by its drawing code, then the
 /// cross-validation curve; a chart with nothing to show is not drawn.
-std::vector<OutputJob> chartImageJobs(const ChartFigures& figures, const RidgeReg& model, const FitResult& fit,
-                                      const std::vector<PredictionPair>& predictions, const ChartLogFn& chartLog) {
+std::vector<OutputJob> chartImageJobs(const ChartFigures& figures, const Workspace& workspace, const FitResult& fit,
+                                      const ChartLogFn& chartLog) {
     const auto status = [](bool saved) { return saved ? WriteStatus::Written : WriteStatus::Failed; };
     return {
         {OutputKind::ScatterChart,
          [&, status](const std::string& path) {
              if (!figures.hasScatter) return WriteStatus::NothingToDraw;
-             return status(saveScatterChartImage(predictions, fromAnsi(model.property_name), qtPath(path), chartLog));
+             return status(saveScatterChartImage(workspace.pairs(), fromAnsi(workspace.data->propertyName), qtPath(path),
+                                                 chartLog));
          }},
         {OutputKind::ResidualChart,
          [&, status](const std::string& path) {
              if (figures.bins.counts.empty()) return WriteStatus::NothingToDraw;
-             return status(saveResidualChartImage(model.rel_residuals, qtPath(path), ChartReport{chartLog, {}}));
+             return status(
+                 saveResidualChartImage(workspace.fit->rel_residuals, qtPath(path), ChartReport{chartLog, {}}));
          }},
         {OutputKind::CvCurveChart,
          [&, status](const std::string& path) {
@@ -67,14 +69,19 @@ std::vector<OutputJob> chartImageJobs(const ChartFigures& figures, const RidgeRe
     };
 }
 
-nlohmann::json toJson(const RidgeReg& model, const FitResult& fit, const ChartFigures& figures,
+/// The JSON report of a successful fit of `workspace`.
+nlohmann::json toJson(const Workspace& workspace, const FitResult& fit, const ChartFigures& figures,
                       const ExportResult& exported) {
-    const TextCodec& codec = qtTextCodec();
+    const TextCodec& codec = workspace.codec;
+    const DataSet& data = *workspace.data;
+    const RidgeModel& model = workspace.fit->model;
+    const ColumnSelection& columns = workspace.columns;
     nlohmann::json features = nlohmann::json::array();
-    for (const std::size_t column : model.fittedColumns()) features.push_back(columnName(model, column, codec));
+    for (const std::size_t column : columns.fittedColumns(data.featureNames.size()))
+        features.push_back(columnName(data, column, codec));
     nlohmann::json excluded = nlohmann::json::array();
-    for (const std::int32_t column : model.excluded_columns)
-        excluded.push_back(columnName(model, static_cast<std::size_t>(column), codec));
+    for (const std::int32_t column : columns.excluded_columns)
+        excluded.push_back(columnName(data, static_cast<std::size_t>(column), codec));
     nlohmann::json cv = nlohmann::json::array();
     const auto orNull = [](const std::optional<double>& value) { return value ? nlohmann::json(*value) : nlohmann::json(); };
     for (const CvScore& score : fit.cv) {
@@ -83,7 +90,7 @@ nlohmann::json toJson(const RidgeReg& model, const FitResult& fit, const ChartFi
         cv.push_back({{"lambda", score.lambda}, {"mse", orNull(score.mse)}, {"se", orNull(score.se)}, {"folds", folds}});
     }
     nlohmann::json outliers = nlohmann::json::array();
-    for (const Outlier& o : largestRelativeResiduals(model.y_true, model.y_pred, kOutlierCount)) {
+    for (const Outlier& o : largestRelativeResiduals(workspace.fit->y_true, workspace.fit->y_pred, kOutlierCount)) {
         outliers.push_back({{"row", o.row}, {"true", o.actual}, {"predicted", o.predicted}, {"rel_residual", o.relResidual}});
     }
     nlohmann::json json = {
@@ -93,8 +100,8 @@ nlohmann::json toJson(const RidgeReg& model, const FitResult& fit, const ChartFi
         {"rmse", model.rmse},
         {"n_samples", model.n_samples},
         {"n_features", features.size()},
-        {"start_col", model.start_col + 1},
-        {"property", codec.fileText(model.property_name)},
+        {"start_col", columns.start_col + 1},
+        {"property", codec.fileText(data.propertyName)},
         {"features", features},
         {"excluded", excluded},
         {"coef", model.coef},
@@ -156,16 +163,12 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     const auto print = [&](const std::vector<std::string>& lines) { report.print(lines); };
     const auto finish = [&](const CommandResult& result) { return report.finish(result); };
 
-    RidgeReg model;
-    Matrix featureRows;
-    std::vector<double> targetValues;
-    std::vector<PredictionPair> predictions;
-    Workspace workspace{model, featureRows, targetValues, predictions, codec};
+    Workspace workspace{.codec = codec};
 
     const LoadResult loaded = loadDataFile(workspace, options.dataPath);
     print(loaded.log);
     if (!loaded.ok()) return finish(loaded);
-    const NamedColumns excluded = featureColumnsNamed(model, options.excludedNames, codec);
+    const NamedColumns excluded = featureColumnsNamed(*workspace.data, options.excludedNames, codec);
     if (!excluded.unknown.empty()) {
         report.error("--exclude: 没有名为“" + excluded.unknown + "”的特征列");
         return kExitUsage;
@@ -179,7 +182,7 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
             return true;
         };
     }
-    const FitResult fit = fitFromStartColumn(workspace, options.startColumn, excluded.columns, progress);
+    const FitResult fit = fitInPlace(workspace, options.startColumn, excluded.columns, progress);
     if (progressShown) err << std::endl;  // the lines after start on their own
     print(fit.log);
     if (fit.outcome == Outcome::RaggedRows && !fit.location.empty()) {
@@ -191,13 +194,13 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
 
     const OutputPlace place{options.dataPath, options.outDir};
     ExportResult exported =
-        writeOutputFiles(place, modelFileJobs(model, fittedModel(model, fit, options.dataPath, codec)), codec);
+        writeOutputFiles(place, modelFileJobs(workspace, fittedModel(workspace, fit, options.dataPath)), codec);
     print(exported.log);
-    const ChartFigures figures = chartFigures(predictions, model.rel_residuals, kJsonSeparators);
+    const ChartFigures figures = chartFigures(workspace.pairs(), workspace.fit->rel_residuals, kJsonSeparators);
     if (options.plots) {
         // The drawing's own lines come between the saved files' lines, as they happen.
         const ChartLogFn chartLog = [&](const QString& line) { print({line.toStdString()}); };
-        for (OutputJob& job : chartImageJobs(figures, model, fit, predictions, chartLog)) {
+        for (OutputJob& job : chartImageJobs(figures, workspace, fit, chartLog)) {
             ExportResult chart = writeOutputFiles(place, {std::move(job)}, codec);
             print(chart.log);
             exported.append(std::move(chart));
@@ -209,7 +212,7 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
         print(bootstrap->log);
     }
     if (options.json) {
-        nlohmann::json json = toJson(model, fit, figures, exported);
+        nlohmann::json json = toJson(workspace, fit, figures, exported);
         if (bootstrap) {
             json["coef_ci"] = intervalsJson(bootstrap->intervals);
             json["bootstrap_replicates"] = bootstrap->intervals.replicates;

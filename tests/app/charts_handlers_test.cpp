@@ -16,6 +16,14 @@
 namespace matfit::test {
 namespace {
 
+/// The window's fit replaced by a copy that `change` altered.
+template <class Change>
+void changeFit(TfrmMain& w, const Change& change) {
+    RidgeFit fit = *w.workspace.fit;
+    change(fit);
+    w.workspace.fit = std::make_shared<const RidgeFit>(std::move(fit));
+}
+
 class ChartCommands : public WindowTest {
 protected:
     /// Loads the glass data as glass.csv and fits it from the first column.
@@ -86,7 +94,7 @@ TEST_F(ChartCommands, ScatterChartWithoutPredictionsLogsTheMessageAndTriesAgainN
     loadAndFit();
     w.btnDrawScatter->click();
     const QString hint = w.lHint->text();
-    w.predictions.clear();
+    w.workspace.predictions.reset();
     w.scatterDrawn = false;
 
     for (int click = 0; click < 2; ++click) {
@@ -127,7 +135,7 @@ TEST_F(ChartCommands, ResidualChartFailuresLeaveTheFlagClear) {
     TfrmMain& w = *form;
     loadAndFit();
 
-    w.ridgeModel.rel_residuals.clear();
+    changeFit(w, [](RidgeFit& fit) { fit.rel_residuals.clear(); });
     qsizetype before = logLines().size();
     w.btnDrawPareto->click();
     EXPECT_EQ(linesSince(before), QStringList{"相对残差向量为空！"});
@@ -136,7 +144,7 @@ TEST_F(ChartCommands, ResidualChartFailuresLeaveTheFlagClear) {
 
     // A perfect fit: every relative residual is 0.
     w.btnAbout->click();
-    w.ridgeModel.rel_residuals.assign(6, 0.0);
+    changeFit(w, [](RidgeFit& fit) { fit.rel_residuals.assign(6, 0.0); });
     before = logLines().size();
     w.btnDrawPareto->click();
     EXPECT_EQ(messageBoxes, QStringList{"无有效相对残差数据！"});
@@ -301,7 +309,7 @@ TEST_F(CursorReadOut, OverAPointShowsThePointersValuesAndTheSampleNumber) {
                ", 预测值:" + chartNumberText(chart.yAxis->pixelToCoord(pos.y()), chart.locale());
     };
     // Sample 3 has the lowest true value: the graph, sorted by true value, holds it first.
-    const QPointF nearPoint = pixelOf(form->predictions[2]) + QPointF(1, 0);
+    const QPointF nearPoint = pixelOf(form->workspace.pairs()[2]) + QPointF(1, 0);
     moveMouseTo(nearPoint);
     EXPECT_EQ(form->lXY->text(), valuesAt(nearPoint) + "  序号 3");
 
@@ -319,10 +327,10 @@ TEST_F(CursorReadOut, ClickingAPointSelectsItsSamplesRowAndScrollsItIntoView) {
     w.btnDrawScatter->click();
     w.Chart1->replot();
     // The last of 200 rows, below the grid's view; no other sample shares its point.
-    const int sample = static_cast<int>(w.predictions.size()) - 1;
-    const PredictionPair point = w.predictions.back();
+    const int sample = static_cast<int>(w.workspace.pairs().size()) - 1;
+    const PredictionPair point = w.workspace.pairs().back();
     for (int i = 0; i < sample; ++i) {
-        ASSERT_FALSE(w.predictions[i].trueValue == point.trueValue && w.predictions[i].predictedValue == point.predictedValue);
+        ASSERT_FALSE(w.workspace.pairs()[i].trueValue == point.trueValue && w.workspace.pairs()[i].predictedValue == point.predictedValue);
     }
     const auto inView = [&w](int row) {
         return w.sgData->viewport()->rect().intersects(w.sgData->visualRect(w.sgData->model()->index(row, 0)));
@@ -341,7 +349,7 @@ TEST_F(CursorReadOut, ClickingAPointSelectsItsSamplesRowAndScrollsItIntoView) {
 
     // Away from every point, and with the right button (the image menu's), nothing changes.
     clickAt(w.Chart1->axisRect()->rect().topLeft() + QPointF(4, 4));
-    clickAt(pixelOf(w.predictions.front()), Qt::RightButton);
+    clickAt(pixelOf(w.workspace.pairs().front()), Qt::RightButton);
     EXPECT_EQ(selectedRows(), QList<int>{sample});
 }
 
@@ -355,7 +363,7 @@ QRect textRect(const QLabel& label) {
 
 TEST_F(CursorReadOut, HintAndReadOutStayReadableTogetherAsTheWindowIsResized) {
     TfrmMain& w = *form;
-    moveMouseTo(pixelOf(w.predictions[2]) + QPointF(1, 0));
+    moveMouseTo(pixelOf(w.workspace.pairs()[2]) + QPointF(1, 0));
     ASSERT_FALSE(w.lXY->text().isEmpty());
     ASSERT_FALSE(w.lHint->text().isEmpty());
 

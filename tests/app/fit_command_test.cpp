@@ -45,10 +45,10 @@ TEST_F(FitCommand, LogsEachStepAndTheMetricsAndMarksTheChartsStale) {
     EXPECT_FALSE(w.scatterDrawn);
     EXPECT_FALSE(w.residualChartDrawn);
     EXPECT_EQ(w.featureStartCol, 0);
-    EXPECT_EQ(w.ridgeModel.start_col, 0);
-    EXPECT_EQ(w.ridgeModel.coef.size(), 4u);
-    ASSERT_EQ(w.predictions.size(), 6u);
-    for (std::size_t i = 0; i < w.predictions.size(); ++i) EXPECT_EQ(w.predictions[i].trueValue, w.targetValues[i]);
+    EXPECT_EQ(w.workspace.columns.start_col, 0);
+    EXPECT_EQ(w.workspace.fit->model.coef.size(), 4u);
+    ASSERT_EQ(w.workspace.pairs().size(), 6u);
+    for (std::size_t i = 0; i < w.workspace.pairs().size(); ++i) EXPECT_EQ(w.workspace.pairs()[i].trueValue, w.workspace.targets()[i]);
 }
 
 TEST_F(FitCommand, RefitsOnlyWhenTheStartColumnChanges) {
@@ -66,8 +66,8 @@ TEST_F(FitCommand, RefitsOnlyWhenTheStartColumnChanges) {
     ASSERT_GT(logLines().size(), afterFirstFit.size());
     EXPECT_EQ(logLines()[afterFirstFit.size()], QStringLiteral("特征数2"));
     EXPECT_EQ(w.featureStartCol, 1);
-    EXPECT_EQ(w.ridgeModel.coef.size(), 3u);
-    EXPECT_EQ(w.featureRows.front().size(), 2u);
+    EXPECT_EQ(w.workspace.fit->model.coef.size(), 3u);
+    EXPECT_EQ(w.workspace.rows().front().size(), 2u);
     EXPECT_TRUE(w.fitted);
 }
 
@@ -85,8 +85,8 @@ TEST_F(FitCommand, ColumnsLeftOutInTheGridHeaderMenuAreLeftOutOfTheNextFit) {
               QColor(DataGridModel::kExcludedForeground));
 
     fitFrom("1");
-    EXPECT_EQ(w.ridgeModel.coef.size(), 3u);
-    EXPECT_EQ(w.featureRows.front().size(), 2u);
+    EXPECT_EQ(w.workspace.fit->model.coef.size(), 3u);
+    EXPECT_EQ(w.workspace.rows().front().size(), 2u);
     EXPECT_TRUE(logLines().contains(QStringLiteral("特征数2")));
     const QStringList afterFit = logLines();
     fitFrom("1");
@@ -94,7 +94,7 @@ TEST_F(FitCommand, ColumnsLeftOutInTheGridHeaderMenuAreLeftOutOfTheNextFit) {
 
     w.sgData->columnMenu(1)->actions().at(1)->trigger();  // every column takes part again
     fitFrom("1");
-    EXPECT_EQ(w.ridgeModel.coef.size(), 4u);
+    EXPECT_EQ(w.workspace.fit->model.coef.size(), 4u);
 
     loadFile(writeCsv("glass.csv", kGlassCsv));
     EXPECT_TRUE(w.sgData->gridModel().excludedColumns().empty()) << "a new load starts with every column";
@@ -160,7 +160,7 @@ TEST_F(FitCommand, AFailedFitLeavesNoFitAndTheChartFlagsAlone) {
     EXPECT_FALSE(w.fitted);
     EXPECT_TRUE(w.scatterDrawn);
     EXPECT_FALSE(w.residualChartDrawn);
-    EXPECT_TRUE(w.predictions.empty());
+    EXPECT_TRUE(w.workspace.pairs().empty());
 }
 
 TEST_F(FitCommand, LetsPendingEventsRunBeforeTheFirstFitLine) {
@@ -190,9 +190,9 @@ TEST_F(FitCommand, ACancelledFitKeepsTheModelTheChartsAndTheFlagsOfTheFitBefore)
     ASSERT_TRUE(w.fitted);
     w.btnDrawScatterClick();
     ASSERT_TRUE(w.scatterDrawn);
-    const std::vector<double> coefficients = w.ridgeModel.coef;
+    const std::vector<double> coefficients = w.workspace.fit->model.coef;
     const QString figures = w.tsModel->figures->text();
-    const std::size_t featureValues = w.featureRows.front().size();
+    const std::size_t featureValues = w.workspace.rows().front().size();
     const qsizetype linesBefore = logLines().size();
 
     cancelWhenProgressShows();
@@ -202,9 +202,9 @@ TEST_F(FitCommand, ACancelledFitKeepsTheModelTheChartsAndTheFlagsOfTheFitBefore)
     EXPECT_TRUE(w.fitted);
     EXPECT_TRUE(w.scatterDrawn);
     EXPECT_EQ(w.featureStartCol, kColumns - 100);
-    EXPECT_EQ(w.ridgeModel.start_col, kColumns - 100);
-    EXPECT_EQ(w.ridgeModel.coef, coefficients);
-    EXPECT_EQ(w.featureRows.front().size(), featureValues);
+    EXPECT_EQ(w.workspace.columns.start_col, kColumns - 100);
+    EXPECT_EQ(w.workspace.fit->model.coef, coefficients);
+    EXPECT_EQ(w.workspace.rows().front().size(), featureValues);
     EXPECT_EQ(w.tsModel->figures->text(), figures);
 }
 

@@ -98,7 +98,7 @@ TEST_F(LegacyHandlers, LineFitReportsTheFirstOxideAgainstTheTypedPropertyName) {
 
 TEST_F(LegacyHandlers, MultiFitReplacesThePredictionsAndExportsNextToTheProgram) {
     TfrmMain& w = *form;
-    w.predictions = {{9.0, 9.0}};
+    w.workspace.predictions = std::make_shared<const std::vector<PredictionPair>>(std::vector<PredictionPair>{{9.0, 9.0}});
     loadRecipes(writeCsv(QStringLiteral("recipes.csv"), kRecipes));
     w.edtTargetProperty->setText(QStringLiteral("密度"));
     w.memoResult->clear();
@@ -110,9 +110,9 @@ TEST_F(LegacyHandlers, MultiFitReplacesThePredictionsAndExportsNextToTheProgram)
               QStringList{QStringLiteral("密度 = 1.000000 + 0.020000×二氧化硅-0.100000×氧化铝")});
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^CSV文件路径："))),
               QStringList{QStringLiteral("CSV文件路径：") + QDir::toNativeSeparators(predictionFile())});
-    ASSERT_EQ(w.predictions.size(), 5u);
-    EXPECT_EQ(w.predictions[4].trueValue, 1.96);
-    EXPECT_NEAR(w.predictions[4].predictedValue, 1.96, 1e-9);
+    ASSERT_EQ(w.workspace.pairs().size(), 5u);
+    EXPECT_EQ(w.workspace.pairs()[4].trueValue, 1.96);
+    EXPECT_NEAR(w.workspace.pairs()[4].predictedValue, 1.96, 1e-9);
     EXPECT_TRUE(QFile::exists(predictionFile()));
 }
 
@@ -126,8 +126,8 @@ TEST_F(LegacyHandlers, RidgeFitSearchesLambdaAndReplacesThePredictions) {
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^λ=\\d+\\.\\d{8} → 交叉验证MSE="))).size(), 14);
     EXPECT_TRUE(lines.contains(QStringLiteral("拟合成功！")));
     EXPECT_EQ(lines.last(), QStringLiteral("导出数据行数：5"));
-    ASSERT_EQ(w.predictions.size(), 5u);
-    EXPECT_EQ(w.predictions[0].trueValue, 2.4);
+    ASSERT_EQ(w.workspace.pairs().size(), 5u);
+    EXPECT_EQ(w.workspace.pairs()[0].trueValue, 2.4);
     for (QPushButton* button : {w.btnLoadData, w.btnLineFit, w.btnMultiFit, w.btnMultiFitRidge})
         EXPECT_TRUE(button->isHidden()) << button->objectName().toStdString();
 }

@@ -25,8 +25,8 @@ TEST_F(LoadCommand, ShowsTheDataInTheGridAndSetsTheFlags) {
     EXPECT_EQ(w.edtTargetProperty->text(), QStringLiteral("密度"));
     EXPECT_TRUE(w.dataLoaded);
     EXPECT_FALSE(w.fitted);
-    EXPECT_EQ(w.featureRows.size(), 6u);
-    EXPECT_EQ(w.targetValues.size(), 6u);
+    EXPECT_EQ(w.workspace.rows().size(), 6u);
+    EXPECT_EQ(w.workspace.targets().size(), 6u);
     EXPECT_EQ(logLines(), QStringList({"数据已成功加载到网格！共6行数据，3个特征"}));
     EXPECT_EQ(w.udFeatureStartCol->maximum(), 2);
 
@@ -70,7 +70,7 @@ TEST_F(LoadCommand, AFailedLoadChangesOnlyTheFileNameAndTheLog) {
     w.scatterDrawn = true;
     const QStringList header = gridRow(0);
     const QStringList firstRow = gridRow(1);
-    const std::vector<double> coefficients = w.ridgeModel.coef;
+    const std::vector<double> coefficients = w.workspace.fit->model.coef;
 
     struct Case {
         QString path;
@@ -102,7 +102,7 @@ TEST_F(LoadCommand, AFailedLoadChangesOnlyTheFileNameAndTheLog) {
         EXPECT_TRUE(w.fitted);
         EXPECT_TRUE(w.scatterDrawn);
         EXPECT_FALSE(w.residualChartDrawn);
-        EXPECT_EQ(w.ridgeModel.coef, coefficients);
+        EXPECT_EQ(w.workspace.fit->model.coef, coefficients);
         EXPECT_EQ(w.edtTargetProperty->text(), QStringLiteral("密度"));
         EXPECT_EQ(gridRow(0), header);
         EXPECT_EQ(gridRow(1), firstRow);
@@ -116,7 +116,7 @@ TEST_F(LoadCommand, ACancelledLoadLeavesTheWindowAsItWas) {
     fitFrom("1");
     ASSERT_TRUE(w.fitted);
     const QStringList header = gridRow(0);
-    const std::vector<double> coefficients = w.ridgeModel.coef;
+    const std::vector<double> coefficients = w.workspace.fit->model.coef;
     const qsizetype linesBefore = logLines().size();
     // Some 20 MB: reading reports how far it is every few MB, and stops at the next report.
     const QString big = writeCsv("big.csv", "x,y,z,p\n" + QStringLiteral("1.25,2.5,3.75,5\n").repeated(1200000));
@@ -128,8 +128,8 @@ TEST_F(LoadCommand, ACancelledLoadLeavesTheWindowAsItWas) {
     EXPECT_EQ(w.lFileName->text(), QDir::toNativeSeparators(glass));
     EXPECT_EQ(w.odMain.fileName, QDir::toNativeSeparators(big)) << "the dialog starts from the file last chosen";
     EXPECT_TRUE(w.fitted);
-    EXPECT_EQ(w.ridgeModel.coef, coefficients);
-    EXPECT_EQ(w.featureRows.size(), 6u);
+    EXPECT_EQ(w.workspace.fit->model.coef, coefficients);
+    EXPECT_EQ(w.workspace.rows().size(), 6u);
     EXPECT_EQ(w.sgData->rowCount(), 7);
     EXPECT_EQ(gridRow(0), header);
 }

@@ -28,14 +28,14 @@ TEST_F(ModelPageTest, ShowsTheFitsCurveAndCoefficientsAndCopiesThemAsTabSeparate
     const QStringList lines = page.tableText().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0], QStringLiteral("特征\t系数\t最小值\t最大值\t95%下限\t95%上限"));
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("截距\t%1\t\t\t").arg(w.ridgeModel.coef[0], 0, 'f', 6)));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("截距\t%1\t\t\t").arg(w.workspace.fit->model.coef[0], 0, 'f', 6)));
     // A feature row: its name from the header, its coefficient and its column's range.
     const QStringList first = lines[2].split('\t');
     ASSERT_EQ(first.size(), 6);
     EXPECT_EQ(first[0], QStringLiteral("SiO2"));
-    EXPECT_EQ(first[1], QString::number(w.ridgeModel.coef[1], 'f', 6));
-    EXPECT_EQ(first[2], QString::number(w.ridgeModel.feature_min[0], 'f', 6));
-    EXPECT_EQ(first[3], QString::number(w.ridgeModel.feature_max[0], 'f', 6));
+    EXPECT_EQ(first[1], QString::number(w.workspace.fit->model.coef[1], 'f', 6));
+    EXPECT_EQ(first[2], QString::number(w.workspace.data->columnMin[0], 'f', 6));
+    EXPECT_EQ(first[3], QString::number(w.workspace.data->columnMax[0], 'f', 6));
 
     page.btnCopyTable->click();
     EXPECT_EQ(QApplication::clipboard()->text(), page.tableText());

@@ -21,8 +21,8 @@ TEST_F(StartUp, ShowsTheAboutPageAnEmptyLogAndABlankGrid) {
     EXPECT_FALSE(w.scatterDrawn);
     EXPECT_FALSE(w.residualChartDrawn);
     EXPECT_EQ(w.featureStartCol, 0);
-    EXPECT_TRUE(w.featureRows.empty());
-    EXPECT_TRUE(w.predictions.empty());
+    EXPECT_TRUE(w.workspace.rows().empty());
+    EXPECT_TRUE(w.workspace.pairs().empty());
 
     EXPECT_TRUE(logLines().isEmpty()) << "the design's placeholder text must be gone";
     EXPECT_EQ(w.sgData->colCount(), 10);

@@ -17,8 +17,9 @@ TEST_F(WindowOutOfMemory, LogsOneLineAndKeepsTheDataTheFitAndTheGrid) {
     if (!canLimitAddressSpace()) GTEST_SKIP() << "no address-space limit here";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TfrmMain& w = *form;
-    // 100 000 rows of 40 features: after a fit of the last one, a fit of all of them
-    // needs some 40 MB more.
+    // 100 000 rows of 40 features: after a fit of the last one, a fit from the second
+    // needs its 39 columns taken from the loaded rows, some 35 MB more. (A fit of every
+    // column reads the loaded rows themselves.)
     QString wide;
     for (int j = 1; j <= 40; ++j) wide += QStringLiteral("x%1,").arg(j);
     wide += QStringLiteral("p\n");
@@ -39,7 +40,7 @@ TEST_F(WindowOutOfMemory, LogsOneLineAndKeepsTheDataTheFitAndTheGrid) {
             loadFile(wideFile);
             fitFrom("40");  // one feature: little memory
             if (!w.fitted) std::_Exit(1);
-            const std::vector<double> coefficients = w.ridgeModel.coef;
+            const std::vector<double> coefficients = w.workspace.fit->model.coef;
             const QStringList firstRow = gridRow(1);
             if (!limitAddressSpace(32 << 20)) std::_Exit(2);
 
@@ -48,10 +49,10 @@ TEST_F(WindowOutOfMemory, LogsOneLineAndKeepsTheDataTheFitAndTheGrid) {
                 return !log.isEmpty() && log.constLast().startsWith(start);
             };
             const auto asBefore = [&] {
-                return w.fitted && w.ridgeModel.coef == coefficients && w.featureRows.size() == 100000 &&
+                return w.fitted && w.workspace.fit->model.coef == coefficients && w.workspace.rows().size() == 100000 &&
                        gridRow(1) == firstRow && w.lFileName->text() == QDir::toNativeSeparators(wideFile);
             };
-            fitFrom("1");
+            fitFrom("2");
             if (!lastLineSays(QStringLiteral("内存不足：拟合"))) std::_Exit(3);
             if (!asBefore()) std::_Exit(4);
             loadFile(uneven);

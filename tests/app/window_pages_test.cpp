@@ -43,7 +43,7 @@ TEST_F(WindowPages, ClearLogEmptiesTheLogAndKeepsDataAndFit) {
     EXPECT_TRUE(logLines().isEmpty());
     EXPECT_TRUE(w.dataLoaded);
     EXPECT_TRUE(w.fitted);
-    EXPECT_EQ(w.predictions.size(), 6u);
+    EXPECT_EQ(w.workspace.pairs().size(), 6u);
     EXPECT_EQ(gridRow(0), header);
 
     fitFrom("1");  // the fit still belongs to this start column: nothing to do

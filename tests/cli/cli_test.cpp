@@ -334,7 +334,7 @@ TEST(MatfitCli, RunningOutOfMemoryWhileLoadingExitsWithItsOwnCode) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     test::ScratchFolder dir;
     std::string rows;
-    for (int i = 0; i < 200000; ++i) rows += "1,2,3,4,5,6,7,8,9,10,11\n";
+    for (int i = 0; i < 400000; ++i) rows += "1,2,3,4,5,6,7,8,9,10,11\n";
     CliOptions options;
     options.dataPath = dir.write("big.csv", "a,b,c,d,e,f,g,h,i,j,y\n" + rows);  // some 50 MB once loaded
     options.quiet = true;

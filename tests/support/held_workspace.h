@@ -1,26 +1,42 @@
 #pragma once
-// The data the commands work on, held as the window holds its members.
+// A workspace for the command tests, as the window and matfit-cli hold one.
+#include <memory>
 #include <vector>
 
 #include "engine/commands/workspace.h"
 
 namespace matfit::test {
 
+/// `raw` and `y` as a successful load leaves them, with every column named "x".
+inline DataSet loadedSet(const Matrix& raw, std::vector<double> y) {
+    DataSet set;
+    set.status = LoadStatus::Loaded;
+    set.rows = raw;
+    set.targets = std::move(y);
+    set.featureNames.resize(raw.empty() ? 0 : raw.front().size(), "x");
+    return set;
+}
+
 struct HeldWorkspace {
-    RidgeReg model;
-    Matrix featureRows;
-    std::vector<double> targets;
-    std::vector<PredictionPair> predictions;
-    Workspace workspace{model, featureRows, targets, predictions};
+    Workspace workspace;
 
     HeldWorkspace() = default;
-    /// Loaded rows as a successful load leaves them, with every column named "x".
-    HeldWorkspace(const Matrix& raw, std::vector<double> y) : featureRows(raw), targets(std::move(y)) {
-        model.X_data = raw;
-        model.feature_names.resize(raw.front().size(), "x");
+    /// `set` loaded into the workspace, as a load commits it.
+    explicit HeldWorkspace(DataSet set) {
+        auto data = std::make_shared<const DataSet>(std::move(set));
+        workspace.featureRows = std::shared_ptr<const Matrix>(data, &data->rows);
+        workspace.targetValues = std::shared_ptr<const std::vector<double>>(data, &data->targets);
+        workspace.data = std::move(data);
     }
-    HeldWorkspace(const HeldWorkspace&) = delete;
-    HeldWorkspace& operator=(const HeldWorkspace&) = delete;
+    HeldWorkspace(const Matrix& raw, std::vector<double> y) : HeldWorkspace(loadedSet(raw, std::move(y))) {}
+
+    const DataSet& data() const { return *workspace.data; }
+    /// The last fit's model; only after a successful fit.
+    const RidgeModel& model() const { return workspace.fit->model; }
+    const RidgeFit& fit() const { return *workspace.fit; }
+    const Matrix& featureRows() const { return workspace.rows(); }
+    const std::vector<double>& targets() const { return workspace.targets(); }
+    const std::vector<PredictionPair>& predictions() const { return workspace.pairs(); }
 };
 
 }  // namespace matfit::test

@@ -15,9 +15,10 @@ constexpr int kIntervalDecimals = 6;
 
 /// The coefficients belong to the workspace's rows: one per column plus the intercept, all finite.
 bool hasFit(const Workspace& workspace) {
-    const std::vector<double>& coef = workspace.model.coef;
-    return !workspace.featureRows.empty() && workspace.featureRows.size() == workspace.targetValues.size() &&
-           coef.size() == workspace.featureRows.front().size() + 1 && allFinite(coef);
+    const Matrix& rows = workspace.rows();
+    if (!workspace.fit || rows.empty() || rows.size() != workspace.targets().size()) return false;
+    const std::vector<double>& coef = workspace.fit->model.coef;
+    return coef.size() == rows.front().size() + 1 && allFinite(coef);
 }
 
 /// "<name>：[lo, hi]"
@@ -48,8 +49,7 @@ BootstrapResult resampleAndRefit(const Workspace& workspace, int replicates, con
                       "自助法重抽样次数至少为" + std::to_string(kMinBootstrapReplicates) + "（当前：" + std::to_string(replicates) + "）",
                       false);
     }
-    const RidgeReg& model = workspace.model;
-    result.intervals = bootstrapCoefficientIntervals(workspace.featureRows, workspace.targetValues, model.lambda,
+    result.intervals = bootstrapCoefficientIntervals(workspace.rows(), workspace.targets(), workspace.fit->model.lambda,
                                                      replicates, kBootstrapSeed, progress);
     const CoefficientIntervals& intervals = result.intervals;
     if (intervals.cancelled) return failed(std::move(result), Outcome::Cancelled, "已取消自助法", true);
@@ -58,15 +58,17 @@ BootstrapResult resampleAndRefit(const Workspace& workspace, int replicates, con
     result.log.push_back("系数95%区间（自助法，" + std::to_string(intervals.replicates) + "次重抽样）：");
     result.log.push_back(intervalLine("截距", intervals.lo[0], intervals.hi[0]));
     for (std::size_t j = 1; j < intervals.lo.size(); ++j) {
-        const std::size_t column = fileColumnOf(model.start_col, model.excluded_columns, j - 1);
-        result.log.push_back(intervalLine(columnName(model, column, workspace.codec), intervals.lo[j], intervals.hi[j]));
+        const ColumnSelection& columns = workspace.columns;
+        const std::size_t column = fileColumnOf(columns.start_col, columns.excluded_columns, j - 1);
+        result.log.push_back(
+            intervalLine(columnName(*workspace.data, column, workspace.codec), intervals.lo[j], intervals.hi[j]));
     }
     return result;
 }
 
 }  // namespace
 
-BootstrapResult bootstrapCoefficients(const Workspace& workspace, int replicates, const BootstrapProgress& progress) {
+BootstrapResult bootstrapCoefficients(Workspace workspace, int replicates, const BootstrapProgress& progress) {
     return reportingOutOfMemory<BootstrapResult>("计算系数区间", 0,
                                            [&] { return resampleAndRefit(workspace, replicates, progress); });
 }

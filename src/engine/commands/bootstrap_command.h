@@ -17,14 +17,15 @@ struct BootstrapResult : CommandResult {
     CoefficientIntervals intervals;
 };
 
-/// Refits the last successful fit (workspace.featureRows / targetValues at
-/// workspace.model.lambda) on `replicates` resamples drawn with kBootstrapSeed.
+/// Refits the last successful fit (workspace.featureRows / targetValues at the fit's λ)
+/// on `replicates` resamples drawn with kBootstrapSeed. Takes a copy of the workspace,
+/// so it runs on any thread and changes nothing.
 /// - no fit whose coefficients match the rows, or replicates < kMinBootstrapReplicates: FitFailed with the
 ///   reason, nothing logged;
 /// - progress returned false: Cancelled, logging and giving "已取消自助法";
 /// - no refit succeeded: FitFailed, logging the reason;
 /// - otherwise "系数95%区间（自助法，N次重抽样）：" (N the refits that succeeded), then
 ///   "截距：[lo, hi]" and "<feature name>：[lo, hi]" per fitted feature in coefficient order.
-BootstrapResult bootstrapCoefficients(const Workspace& workspace, int replicates, const BootstrapProgress& progress = {});
+BootstrapResult bootstrapCoefficients(Workspace workspace, int replicates, const BootstrapProgress& progress = {});
 
 }  // namespace matfit

@@ -3,7 +3,10 @@
 #include "engine/commands/out_of_memory.h"
 
 #include "engine/commands/failure_detail.h"
+#include "engine/files/model_csv.h"
+#include "engine/files/model_json.h"
 #include "engine/files/output_text.h"
+#include "engine/files/residual_csv.h"
 
 namespace matfit {
 namespace {
@@ -74,10 +77,18 @@ ExportResult writeOutputFiles(const OutputPlace& place, const std::vector<Output
     return reportingOutOfMemory<ExportResult>("导出文件", 0, [&] { return writeEachOutputFile(place, jobs, codec); });
 }
 
-std::vector<OutputJob> modelFileJobs(const RidgeReg& model, std::optional<SavedModel> fullPrecision) {
+std::vector<OutputJob> modelFileJobs(const Workspace& workspace, std::optional<SavedModel> fullPrecision) {
+    static const DataSet kNoData;
+    static const RidgeFit kNoFit;
+    const DataSet& data = workspace.data ? *workspace.data : kNoData;
+    const RidgeFit& fit = workspace.fit ? *workspace.fit : kNoFit;
     std::vector<OutputJob> jobs{
-        {OutputKind::Model, [&model](const std::string& path) { return writtenOrFailed(model.exportModel(path)); }},
-        {OutputKind::Residuals, [&model](const std::string& path) { return writtenOrFailed(model.exportResults(path)); }},
+        {OutputKind::Model,
+         [&data, &fit, columns = workspace.columns](const std::string& path) {
+             return writtenOrFailed(exportModel(path, data, columns, fit.model));
+         }},
+        {OutputKind::Residuals,
+         [&data, &fit](const std::string& path) { return writtenOrFailed(exportResults(path, data.propertyName, fit)); }},
     };
     if (fullPrecision) {
         jobs.push_back({OutputKind::FullPrecisionModel, [json = savedModelJson(*fullPrecision)](const std::string& path) {

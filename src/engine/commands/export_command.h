@@ -9,7 +9,7 @@
 
 #include "engine/commands/command_result.h"
 #include "engine/commands/output_files.h"
-#include "engine/model/ridge_reg.h"
+#include "engine/commands/workspace.h"
 #include "engine/files/saved_model.h"
 
 namespace matfit {
@@ -45,8 +45,9 @@ struct ExportResult : CommandResult {
 /// the first file that failed (or had nothing to show) and why.
 ExportResult writeOutputFiles(const OutputPlace& place, const std::vector<OutputJob>& jobs, const TextCodec& codec);
 
-/// The model file and the residual file of `model`'s last fit, then `fullPrecision`
-/// (that fit for predicting new recipes) as JSON when there is one.
-std::vector<OutputJob> modelFileJobs(const RidgeReg& model, std::optional<SavedModel> fullPrecision);
+/// The model file and the residual file of the workspace's last fit, then
+/// `fullPrecision` (that fit for predicting new recipes) as JSON when there is one. The
+/// jobs read the workspace's data and fit, which must outlive them.
+std::vector<OutputJob> modelFileJobs(const Workspace& workspace, std::optional<SavedModel> fullPrecision);
 
 }  // namespace matfit

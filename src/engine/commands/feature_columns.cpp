@@ -4,13 +4,13 @@
 
 namespace matfit {
 
-NamedColumns featureColumnsNamed(const RidgeReg& model, const std::vector<std::string>& names,
+NamedColumns featureColumnsNamed(const DataSet& data, const std::vector<std::string>& names,
                                  const TextCodec& codec) {
     NamedColumns result;
     for (const std::string& name : names) {
         bool found = false;
-        for (std::size_t column = 0; column < model.feature_names.size(); ++column) {
-            if (codec.fileText(model.feature_names[column]) != name) continue;
+        for (std::size_t column = 0; column < data.featureNames.size(); ++column) {
+            if (codec.fileText(data.featureNames[column]) != name) continue;
             result.columns.push_back(static_cast<std::int32_t>(column));
             found = true;
         }
@@ -39,16 +39,16 @@ std::size_t fileColumnOf(std::int32_t startCol, const std::vector<std::int32_t>&
     return static_cast<std::size_t>(column);
 }
 
-std::string columnName(const RidgeReg& model, std::size_t column, const TextCodec& codec) {
-    if (column < model.feature_names.size()) return codec.fileText(model.feature_names[column]);
+std::string columnName(const DataSet& data, std::size_t column, const TextCodec& codec) {
+    if (column < data.featureNames.size()) return codec.fileText(data.featureNames[column]);
     return "第" + std::to_string(column + 1) + "列";
 }
 
-std::string columnNames(const RidgeReg& model, const std::vector<std::size_t>& columns, const TextCodec& codec) {
+std::string columnNames(const DataSet& data, const std::vector<std::size_t>& columns, const TextCodec& codec) {
     std::string joined;
     for (const std::size_t column : columns) {
         if (!joined.empty()) joined += "、";
-        joined += columnName(model, column, codec);
+        joined += columnName(data, column, codec);
     }
     return joined;
 }

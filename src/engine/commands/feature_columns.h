@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/commands/text_codec.h"
-#include "engine/model/ridge_reg.h"
+#include "engine/data/data_set.h"
 
 namespace matfit {
 
@@ -16,7 +16,7 @@ struct NamedColumns {
     std::vector<std::int32_t> columns;
     std::string unknown;
 };
-NamedColumns featureColumnsNamed(const RidgeReg& model, const std::vector<std::string>& names,
+NamedColumns featureColumnsNamed(const DataSet& data, const std::vector<std::string>& names,
                                  const TextCodec& codec);
 
 /// `columns` as a fit from 0-based `startCol` leaves them out: those from the start
@@ -28,10 +28,10 @@ std::vector<std::int32_t> excludedFromStart(std::int32_t startCol, std::vector<s
 std::size_t fileColumnOf(std::int32_t startCol, const std::vector<std::int32_t>& excluded, std::size_t index);
 
 /// The feature names of `columns` joined by "、" (UTF-8), "第N列" where the header names none.
-std::string columnNames(const RidgeReg& model, const std::vector<std::size_t>& columns, const TextCodec& codec);
+std::string columnNames(const DataSet& data, const std::vector<std::size_t>& columns, const TextCodec& codec);
 
 /// The header's name of 0-based file column `column` (UTF-8), or "第N列" where the header
 /// has fewer names than the rows have numbers.
-std::string columnName(const RidgeReg& model, std::size_t column, const TextCodec& codec);
+std::string columnName(const DataSet& data, std::size_t column, const TextCodec& codec);
 
 }  // namespace matfit

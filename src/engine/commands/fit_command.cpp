@@ -1,6 +1,7 @@
 #include "engine/commands/fit_command.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/commands/failure_detail.h"
@@ -16,48 +17,34 @@
 namespace matfit {
 namespace {
 
-/// A fit that stopped before it changed the model: the model's columns and
-/// `featureRows` go back to those of the fit before, so that its model still matches them.
-FitResult stoppedFit(Workspace& workspace, FitResult stopped, std::int32_t previousStart,
-                     const std::vector<std::int32_t>& previousExcluded) {
-    RidgeReg& model = workspace.model;
-    model.start_col = previousStart;
-    model.excluded_columns = previousExcluded;
-    try {
-        model.extractColumns(workspace.featureRows, previousStart, previousExcluded);
-    } catch (const std::exception&) {
-        // The fit before could not take its columns either: it left no rows.
-    }
-    stopped.startCol = previousStart;
-    return stopped;
-}
-
-/// Roughly the memory a fit of `rows` × `features` needs at least: what taking the
-/// columns adds to the rows `fitRows` holds already (after a load, as many values as
-/// the data set has: nothing), one fold's standardised test rows and system (the λ
-/// search runs more folds at once only where memory allows), and the per-sample results.
-std::size_t fitMemoryNeeded(std::size_t rows, std::size_t features, const Matrix& fitRows) {
+/// Roughly the memory a fit of `rows` × `features` needs at least: the rows of its
+/// columns unless it takes every column as loaded (then it reads the loaded rows), one
+/// fold's standardised test rows and system (the λ search runs more folds at once only
+/// where memory allows), and the per-sample results.
+std::size_t fitMemoryNeeded(std::size_t rows, std::size_t features, bool takesEveryColumn) {
     constexpr std::size_t kRowOverhead = 48;  // a row's vector and its heap block
     constexpr std::size_t kPerSampleResults = 8;  // predictions, residuals, held-out values, pairs
     const std::size_t value = sizeof(double);
-    const std::size_t heldRows = std::min(rows, fitRows.size());
-    const std::size_t heldValues = fitRows.empty() ? 0 : fitRows.front().size();
-    const std::size_t takingColumns = (rows - heldRows) * (features * value + kRowOverhead) +
-                                      heldRows * (features > heldValues ? (features - heldValues) * value : 0);
+    const std::size_t takingColumns = takesEveryColumn ? 0 : rows * (features * value + kRowOverhead);
     return takingColumns + rows / kFitFolds * features * value + ridgeEquationsBytes(rows, features) +
            rows * kPerSampleResults * value;
 }
 
-FitResult fitSteps(Workspace& workspace, std::int32_t startColumn, const std::vector<std::int32_t>& excludedColumns,
-                   const StepProgress& progress, std::int32_t previousStart,
-                   const std::vector<std::int32_t>& previousExcluded) {
-    RidgeReg& model = workspace.model;
+FitResult fitSteps(const Workspace& workspace, std::int32_t startColumn,
+                   const std::vector<std::int32_t>& excludedColumns, const StepProgress& progress) {
+    static const DataSet kNoData;
+    const DataSet& data = workspace.data ? *workspace.data : kNoData;
     FitResult result;
     result.startCol = zeroBasedColumn(startColumn);
-    model.start_col = result.startCol;
-    const std::vector<std::int32_t> excluded = excludedFromStart(result.startCol, excludedColumns);
+    // Until the columns are known to fit, the excluded ones stay those of the fit before.
+    result.columns = ColumnSelection{result.startCol, workspace.columns.excluded_columns};
+    const ColumnSelection columns{result.startCol, excludedFromStart(result.startCol, excludedColumns)};
     try {
-        model.extractColumns(workspace.featureRows, result.startCol, excluded);
+        // Every column of rows that are all alike: the loaded rows themselves, not a copy.
+        result.featureRows = columns.takesEveryColumn() && !data.rows.empty() && !data.rows.front().empty() &&
+                                     !firstRaggedRow(data)
+                                 ? std::shared_ptr<const Matrix>(workspace.data, &data.rows)
+                                 : std::make_shared<const Matrix>(extractColumns(data.rows, columns));
     } catch (const std::invalid_argument& error) {
         result.outcome = Outcome::BadStartColumn;
         result.reason = error.what();
@@ -65,36 +52,39 @@ FitResult fitSteps(Workspace& workspace, std::int32_t startColumn, const std::ve
     } catch (const std::runtime_error& error) {
         result.outcome = Outcome::RaggedRows;
         result.reason = error.what();
-        result.location = firstRaggedRow(model).value_or(std::string());
+        result.location = firstRaggedRow(data).value_or(std::string());
         return result;
     }
-    if (workspace.featureRows.front().empty()) {
+    const Matrix& rows = *result.featureRows;
+    const std::vector<double>& targets = workspace.targets();
+    if (rows.front().empty()) {
         result.outcome = Outcome::NoFeatureLeft;
         result.reason = "特征开始列起的特征列都已排除，没有可拟合的特征";
         return result;
     }
-    model.excluded_columns = excluded;
+    result.columns = columns;
+    const std::vector<std::int32_t>& excluded = columns.excluded_columns;
     const FailureDetail detail;
     std::vector<std::string>& log = result.log;
     const auto excludedNamed = static_cast<std::int64_t>(
         std::count_if(excluded.begin(), excluded.end(),
-                      [&](std::int32_t column) { return static_cast<std::size_t>(column) < model.feature_names.size(); }));
-    log.push_back("特征数" + std::to_string(static_cast<std::int64_t>(model.feature_names.size()) - result.startCol -
+                      [&](std::int32_t column) { return static_cast<std::size_t>(column) < data.featureNames.size(); }));
+    log.push_back("特征数" + std::to_string(static_cast<std::int64_t>(data.featureNames.size()) - result.startCol -
                                              excludedNamed));
     log.push_back("计算中...");
     log.push_back("找最优λ中......");
 
-    const auto cancelled = [&] {
+    const auto cancelled = [] {
         FitResult stopped;
         stopped.outcome = Outcome::Cancelled;
         stopped.log = {"已取消拟合，保留之前的模型"};
         stopped.reason = stopped.log.front();
-        return stoppedFit(workspace, std::move(stopped), previousStart, previousExcluded);
+        return stopped;
     };
     const StepProgress searchProgress =
         progress ? StepProgress([&](int done, int) { return progress(done, kFitSteps); }) : StepProgress();
-    LambdaSearch search = searchLambda(workspace.featureRows, workspace.targetValues, kFitFolds, kFitLambdaLo,
-                                       kFitLambdaHi, kFitLambdaSteps, searchProgress);
+    LambdaSearch search =
+        searchLambda(rows, targets, kFitFolds, kFitLambdaLo, kFitLambdaHi, kFitLambdaSteps, searchProgress);
     if (search.cancelled) return cancelled();
     result.lambda = search.lambda;
     result.cv = std::move(search.scores);
@@ -103,13 +93,11 @@ FitResult fitSteps(Workspace& workspace, std::int32_t startColumn, const std::ve
     log.push_back("最优λ = " + formatFixed(result.lambda, 6));
     log.push_back("拟合中......");
 
-    const bool fitted = model.fit(workspace.featureRows, workspace.targetValues, result.lambda);
-    // A fit that produced no usable model must not be reported as one: no valid sample
-    // (e.g. a "nan" in the data) or coefficients that are missing or not finite.
-    if (!fitted || model.abs_residuals.empty() || model.coef.empty() || !allFinite(model.coef)) {
+    std::optional<RidgeFit> fit = fitRidge(rows, targets, result.lambda);
+    if (!fit) {
         log.push_back("拟合失败");
         result.outcome = Outcome::FitFailed;
-        result.location = firstNonFiniteValue(model, static_cast<std::size_t>(result.startCol)).value_or(std::string());
+        result.location = firstNonFiniteValue(data, static_cast<std::size_t>(result.startCol)).value_or(std::string());
         if (result.location.empty()) {
             result.reason = detail.reason("拟合失败");
         } else {
@@ -118,51 +106,70 @@ FitResult fitSteps(Workspace& workspace, std::int32_t startColumn, const std::ve
         }
         return result;
     }
-    if (progress) progress(kFitSteps, kFitSteps);
-    fillPredictions(workspace.targetValues, workspace.featureRows, model.coef, workspace.predictions);
+    // The final fit is a step of its own: a stop asked for during it still counts.
+    if (progress && !progress(kFitSteps, kFitSteps)) return cancelled();
+    const RidgeModel& model = fit->model;
+    std::vector<PredictionPair> pairs;
+    fillPredictions(targets, rows, model.coef, pairs);
+    result.predictions = std::make_shared<const std::vector<PredictionPair>>(std::move(pairs));
     log.push_back("拟合优度R² = " + formatFixed(model.r2, 6));
     log.push_back("MSE = " + formatFixed(model.mse, 6));
     log.push_back("RMSE = " + formatFixed(model.rmse, 6));
-    const HeldOutAccuracy accuracy = heldOutAccuracy(result.heldOut, workspace.targetValues);
+    const HeldOutAccuracy accuracy = heldOutAccuracy(result.heldOut, targets);
     result.cvR2 = accuracy.r2;
     result.cvRmse = accuracy.rmse;
     log.push_back("交叉验证R² = " + formatFixed(result.cvR2, 6) + ", 交叉验证RMSE = " + formatFixed(result.cvRmse, 6));
     if (!excluded.empty()) {
         log.push_back("未参与拟合的特征：" +
-                      columnNames(model, std::vector<std::size_t>(excluded.begin(), excluded.end()), workspace.codec));
+                      columnNames(data, std::vector<std::size_t>(excluded.begin(), excluded.end()), workspace.codec));
     }
-    if (const std::optional<ConstantSum> sum = constantFeatureSum(workspace.featureRows)) {
+    if (const std::optional<ConstantSum> sum = constantFeatureSum(rows)) {
         result.constantSum = sum->total;
         const std::string mainComponent =
-            columnName(model, fileColumnOf(result.startCol, excluded, sum->largestMeanColumn), workspace.codec);
+            columnName(data, fileColumnOf(result.startCol, excluded, sum->largestMeanColumn), workspace.codec);
         log.push_back("注意：每个样本的特征之和都约为" + formatFixed(sum->total, 2) +
                       "（如成分百分比）：单个系数不唯一，只有系数之差是确定的，且随数据行的顺序而变；"
                       "建议去掉主成分" + mainComponent + "（均值最大的特征）后再拟合");
     }
+    result.fit = std::make_shared<const RidgeFit>(std::move(*fit));
     return result;
 }
 
 }  // namespace
 
-FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn,
+FitResult fitFromStartColumn(Workspace workspace, std::int32_t startColumn,
                              const std::vector<std::int32_t>& excludedColumns, const StepProgress& progress) {
-    const RidgeReg& model = workspace.model;
-    const std::int32_t previousStart = model.start_col;
-    const std::vector<std::int32_t> previousExcluded = model.excluded_columns;
-    const std::size_t rows = model.X_data.size();
-    const std::size_t columns = model.feature_names.size();
-    const std::size_t needed = fitMemoryNeeded(rows, columns, workspace.featureRows);
+    const std::size_t rows = workspace.data ? workspace.data->rows.size() : 0;
+    const std::size_t columns = workspace.data ? workspace.data->featureNames.size() : 0;
+    const bool everyColumn =
+        ColumnSelection{zeroBasedColumn(startColumn), excludedFromStart(zeroBasedColumn(startColumn), excludedColumns)}
+            .takesEveryColumn();
+    const std::size_t needed = fitMemoryNeeded(rows, columns, everyColumn);
     if (const std::optional<std::size_t> available = availableMemory(); available && needed > *available) {
         FitResult refused = outOfMemory<FitResult>("拟合", needed);  // before anything changed
-        refused.startCol = previousStart;
+        refused.startCol = workspace.columns.start_col;
         return refused;
     }
-    FitResult result = reportingOutOfMemory<FitResult>("拟合", needed, [&] {
-        return fitSteps(workspace, startColumn, excludedColumns, progress, previousStart, previousExcluded);
-    });
-    // The allocation failed midway, perhaps after the new columns were taken.
-    if (result.outcome == Outcome::OutOfMemory)
-        return stoppedFit(workspace, std::move(result), previousStart, previousExcluded);
+    FitResult result = reportingOutOfMemory<FitResult>(
+        "拟合", needed, [&] { return fitSteps(workspace, startColumn, excludedColumns, progress); });
+    if (result.outcome == Outcome::OutOfMemory || result.outcome == Outcome::Cancelled)
+        result.startCol = workspace.columns.start_col;
+    return result;
+}
+
+void commitFit(Workspace& workspace, FitResult& result) {
+    if (result.outcome == Outcome::Cancelled || result.outcome == Outcome::OutOfMemory) return;
+    workspace.columns = result.columns;
+    workspace.featureRows = std::move(result.featureRows);
+    if (result.outcome != Outcome::Ok) return;
+    workspace.fit = std::move(result.fit);
+    workspace.predictions = std::move(result.predictions);
+}
+
+FitResult fitInPlace(Workspace& workspace, std::int32_t startColumn, const std::vector<std::int32_t>& excludedColumns,
+                     const StepProgress& progress) {
+    FitResult result = fitFromStartColumn(workspace, startColumn, excludedColumns, progress);
+    commitFit(workspace, result);
     return result;
 }
 

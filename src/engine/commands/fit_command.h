@@ -2,6 +2,7 @@
 // "拟合": the columns from the start column on, the λ search, the final fit on all
 // samples and the prediction pairs, with the log lines the user sees.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/commands/workspace.h"
 #include "engine/model/prediction_pairs.h"
 #include "engine/model/lambda_search.h"
+#include "engine/model/ridge_model.h"
 
 namespace matfit {
 
@@ -31,11 +33,21 @@ struct FitResult : CommandResult {
     double cvRmse = 0.0;
     /// Every sample's features sum to about this (e.g. 100 %); empty otherwise.
     std::optional<double> constantSum;
+
+    // ---- what commitFit takes into the workspace ----
+    /// The columns the fit took (or tried to take).
+    ColumnSelection columns;
+    /// The rows of those columns; null when none were taken.
+    std::shared_ptr<const Matrix> featureRows;
+    /// The new fit and its prediction pairs, when the outcome is Ok.
+    std::shared_ptr<const RidgeFit> fit;
+    std::shared_ptr<const std::vector<PredictionPair>> predictions;
 };
 
-/// Fits from the 1-based column `startColumn` (as typed), leaving out the 0-based file
-/// columns `excludedColumns` (those before the start column do not matter). Sets the
-/// model's start_col, then extracts `featureRows` from the loaded rows:
+/// Fits the data of `workspace` (a copy: it runs on any thread and changes nothing) from
+/// the 1-based column `startColumn` (as typed), leaving out the 0-based file columns
+/// `excludedColumns` (those before the start column do not matter). The result says
+/// what commitFit is to change; it extracts the feature rows from the loaded rows:
 /// - a column outside the loaded ones gives BadStartColumn, rows of unequal length
 ///   RaggedRows (with the first such row's location); the reason is the extraction's
 ///   message and nothing is logged;
@@ -49,10 +61,20 @@ struct FitResult : CommandResult {
 ///   with columns left out, a line naming them comes before that note.
 /// `progress` hears of each step: the folds of the λ search, then the final fit. When it
 /// returns false the fit stops before the model changes: the outcome is Cancelled, the
-/// log the one line "已取消拟合，保留之前的模型", and the model's columns and `featureRows`
-/// are those of the fit before.
-FitResult fitFromStartColumn(Workspace& workspace, std::int32_t startColumn,
+/// log the one line "已取消拟合，保留之前的模型", and commitFit leaves the workspace as it was.
+FitResult fitFromStartColumn(Workspace workspace, std::int32_t startColumn,
                              const std::vector<std::int32_t>& excludedColumns = {}, const StepProgress& progress = {});
+
+/// Takes `result` into `workspace`, on the thread that owns it: a cancelled fit or one
+/// refused for its memory changes nothing; otherwise the columns (the start column only,
+/// when no feature is left) and the feature rows (none after a bad start column or
+/// ragged rows) become the fit's, and a successful fit's model and prediction pairs
+/// become the current ones. Moves the fit out of `result`, which keeps its figures.
+void commitFit(Workspace& workspace, FitResult& result);
+
+/// fitFromStartColumn and commitFit in a row, for a front end that fits on its own thread.
+FitResult fitInPlace(Workspace& workspace, std::int32_t startColumn,
+                     const std::vector<std::int32_t>& excludedColumns = {}, const StepProgress& progress = {});
 
 /// Steps a fit reports to its progress: the λ search's folds and the final fit.
 inline constexpr int kFitSteps = kFitFolds + 1;

@@ -5,16 +5,14 @@
 #include <string>
 
 #include "engine/commands/fit_command.h"
-#include "engine/commands/text_codec.h"
-#include "engine/model/ridge_reg.h"
+#include "engine/commands/workspace.h"
 #include "engine/files/saved_model.h"
 
 namespace matfit {
 
-/// `model`'s fit, with `fit`'s cross-validation figures, made from the data file at
-/// `dataPath` (file-name encoding); empty when the coefficients do not match the fitted
-/// columns (no fit, or a start column changed since).
-std::optional<SavedModel> fittedModel(const RidgeReg& model, const FitResult& fit, const std::string& dataPath,
-                                      const TextCodec& codec);
+/// The workspace's last fit, with `fit`'s cross-validation figures, made from the data
+/// file at `dataPath` (file-name encoding); empty when the coefficients do not match the
+/// workspace's columns (no fit, or a start column changed since).
+std::optional<SavedModel> fittedModel(const Workspace& workspace, const FitResult& fit, const std::string& dataPath);
 
 }  // namespace matfit

@@ -43,7 +43,6 @@ PendingLoad readForLoading(const std::string& path, const StepProgress& progress
     return reportingOutOfMemory<PendingLoad>(kLoading, bytesNeeded, [&] {
         const FailureDetail detail;
         PendingLoad read;
-        DataSet set;
         const auto cancelled = [] {
             PendingLoad stopped;
             stopped.outcome = Outcome::Cancelled;
@@ -51,7 +50,7 @@ PendingLoad readForLoading(const std::string& path, const StepProgress& progress
             stopped.log = {stopped.reason};
             return stopped;
         };
-        readDataSet(path, DataFileReading{true, progress, &bytesNeeded}, set);
+        DataSet set = readDataSet(path, DataFileReading{true, progress, &bytesNeeded});
         if (set.status == LoadStatus::Cancelled) return cancelled();
         if (set.status == LoadStatus::OutOfMemory) return outOfMemory<PendingLoad>(kLoading, bytesNeeded);
         // A trailing text column (a remark) would otherwise be taken for the property.
@@ -77,17 +76,21 @@ PendingLoad readForLoading(const std::string& path, const StepProgress& progress
 }
 
 LoadResult commitLoad(Workspace& workspace, PendingLoad&& read) {
+    std::shared_ptr<const DataSet> data = std::move(read.data);
     LoadResult result = std::move(read);
     if (result.outcome == Outcome::LoadFailed) {
-        workspace.featureRows.clear();
-        workspace.targetValues.clear();
+        workspace.featureRows.reset();
+        workspace.targetValues.reset();
     }
     if (!result.ok()) return result;
-    workspace.model.adoptDataSet(std::move(read.data), workspace.featureRows, workspace.targetValues);
+    // The rows and targets are the data set's own, shared rather than copied.
+    workspace.featureRows = std::shared_ptr<const Matrix>(data, &data->rows);
+    workspace.targetValues = std::shared_ptr<const std::vector<double>>(data, &data->targets);
+    workspace.data = std::move(data);
     // Loaded, but a fit would stumble over these: say where they are now. The load has
     // succeeded, so a note without the memory for its text is left out.
     try {
-        for (const auto& flaw : {firstRaggedRow(workspace.model), firstNonFiniteValue(workspace.model, 0)}) {
+        for (const auto& flaw : {firstRaggedRow(*workspace.data), firstNonFiniteValue(*workspace.data, 0)}) {
             if (flaw) result.log.push_back("注意：" + *flaw);
         }
     } catch (const std::bad_alloc&) {

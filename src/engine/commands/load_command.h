@@ -1,6 +1,7 @@
 #pragma once
 // Loading a data file: header, rows, targets and per-column ranges into the workspace.
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "engine/commands/command_result.h"
@@ -16,18 +17,18 @@ struct LoadResult : CommandResult {
 };
 
 /// Loads the file at `path` (file-name encoding; its first line is the header). On
-/// success the model holds the new data set and its log line is "数据已成功加载到网格！
+/// success the workspace holds the new data set and its log line is "数据已成功加载到网格！
 /// 共N行数据，M个特征", followed by a "注意：" line for the first row of another length
 /// and for the first value that is not finite, each with its file line. On failure
 /// (outcome LoadFailed, log "加载失败" and a "原因：" line naming the kind of file) the
-/// model keeps the data set loaded before, while `featureRows` and `targetValues` are
+/// workspace keeps the data set loaded before, while `featureRows` and `targetValues` are
 /// emptied. Only a regular file loads (a device or a pipe is refused before it is
 /// opened), and a header that names more columns than any row has numbers is refused.
 /// When the data set needs more memory than the process can get (estimated after the
 /// first lines, or an allocation failed) the outcome is OutOfMemory with the one line
 /// of outOfMemoryLine; when `progress` (per mille of the file read, every few MB, and
 /// 1000 of 1000 once the data set is ready) returns false it is Cancelled with the line
-/// "已取消加载，保留之前的数据". Both leave the model, `featureRows` and `targetValues`
+/// "已取消加载，保留之前的数据". Both leave the data set, `featureRows` and `targetValues`
 /// exactly as they were.
 LoadResult loadDataFile(Workspace& workspace, const std::string& path, const StepProgress& progress = {});
 
@@ -35,7 +36,7 @@ LoadResult loadDataFile(Workspace& workspace, const std::string& path, const Ste
 /// it keeps showing the data set loaded before: the file read and prepared, touching
 /// no workspace...
 struct PendingLoad : LoadResult {
-    PreparedDataSet data;  ///< when the outcome is Ok, the data set to adopt
+    std::shared_ptr<const DataSet> data;  ///< when the outcome is Ok, the data set to take in
 };
 PendingLoad readForLoading(const std::string& path, const StepProgress& progress = {});
 /// ...and the read taken into the workspace, on the thread that owns it.

@@ -10,7 +10,8 @@
 #include "engine/files/output_text.h"
 #include "engine/text/float_text.h"
 #include "engine/text/gbk_text.h"
-#include "engine/model/ridge_reg.h"
+#include "engine/data/data_set.h"
+#include "engine/files/model_file.h"
 
 namespace matfit {
 namespace {
@@ -30,20 +31,19 @@ std::string joined(const std::vector<std::string>& names) {
 
 /// A loaded recipe file: every header name (GBK) and every row's numbers, in file order.
 struct Recipes {
-    RidgeReg file;
-    Matrix leading;  ///< all values but the last of each row
-    std::vector<double> last;
+    DataSet file;
 
     std::vector<std::string> names() const {
-        std::vector<std::string> all = file.feature_names;
-        all.push_back(file.property_name);
+        std::vector<std::string> all = file.featureNames;
+        all.push_back(file.propertyName);
         return all;
     }
-    std::size_t size() const { return last.size(); }
+    std::size_t size() const { return file.targets.size(); }
     /// Value `column` of row `row`; empty where the row has fewer numbers.
     std::optional<double> value(std::size_t row, std::size_t column) const {
-        if (column < leading[row].size()) return leading[row][column];
-        if (column == leading[row].size()) return last[row];
+        const std::vector<double>& leading = file.rows[row];
+        if (column < leading.size()) return leading[column];
+        if (column == leading.size()) return file.targets[row];
         return std::nullopt;
     }
 };
@@ -102,9 +102,9 @@ ModelFileResult readModelFile(const std::string& path, const TextCodec& codec) {
 
 PredictResult predictEachRecipe(const SavedModel& model, const OutputPlace& place, const TextCodec& codec) {
     PredictResult result;
-    Recipes recipes;
-    const LoadStatus status = recipes.file.readDataFile(place.dataPath, recipes.leading, recipes.last, true);
-    if (status != LoadStatus::Loaded) return failed(std::move(result), Outcome::LoadFailed, whyNotLoaded(status));
+    const Recipes recipes{readDataSet(place.dataPath, DataFileReading{})};
+    if (recipes.file.status != LoadStatus::Loaded)
+        return failed(std::move(result), Outcome::LoadFailed, whyNotLoaded(recipes.file.status));
 
     // Each model feature's column in the recipe file, by name.
     const std::vector<std::string> names = recipes.names();

@@ -1,25 +1,44 @@
 #pragma once
-// The data the commands work on. The window holds these as its own members and
-// matfit-cli as locals; each command changes only what its contract says.
+// What the commands work on: the loaded data set, the rows and columns of the last fit,
+// the fit itself and its prediction pairs. The window holds one as a member and
+// matfit-cli as a local; only the owner's thread changes it. A command that runs on a
+// worker gets a copy, which costs no more than a few shared pointers (the data are
+// shared and never changed), and returns a result that the owner commits.
+#include <memory>
 #include <vector>
 
 #include "engine/commands/text_codec.h"
+#include "engine/data/column_selection.h"
+#include "engine/data/data_set.h"
 #include "engine/model/prediction_pairs.h"
+#include "engine/model/ridge_model.h"
 #include "engine/numerics/matrix.h"
-#include "engine/model/ridge_reg.h"
 
 namespace matfit {
 
 struct Workspace {
-    RidgeReg& model;
-    /// Per sample: all values but the last after a load, the fit's columns after a fit.
-    Matrix& featureRows;
-    /// Per sample: the last value of its row.
-    std::vector<double>& targetValues;
-    /// One pair per sample of the last successful fit.
-    std::vector<PredictionPair>& predictions;
+    /// The data set last loaded; null before the first load.
+    std::shared_ptr<const DataSet> data;
+    /// Per sample: all values but the last after a load, the fit's columns after a fit;
+    /// null when there are none (a failed load empties them).
+    std::shared_ptr<const Matrix> featureRows;
+    /// Per sample: the last value of its row; null as featureRows.
+    std::shared_ptr<const std::vector<double>> targetValues;
+    /// The columns the last fit took (or tried to take).
+    ColumnSelection columns;
+    /// The last successful fit; null before the first.
+    std::shared_ptr<const RidgeFit> fit;
+    /// One pair per sample of the last successful fit (or of a legacy fit).
+    std::shared_ptr<const std::vector<PredictionPair>> predictions;
     /// How the front end turns names from the data file into log text.
     TextCodec codec = {};
+
+    /// The rows, or an empty matrix when there are none.
+    const Matrix& rows() const;
+    /// The targets, or an empty list when there are none.
+    const std::vector<double>& targets() const;
+    /// The prediction pairs, or an empty list when there are none.
+    const std::vector<PredictionPair>& pairs() const;
 };
 
 }  // namespace matfit

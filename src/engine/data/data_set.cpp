@@ -1,4 +1,4 @@
-// Reading the data file into the model object, and extracting the fit's columns.
+// Reading a data file into a DataSet.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -6,7 +6,6 @@
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -19,7 +18,6 @@
 #include "engine/numerics/parallel.h"
 #include "engine/platform/available_memory.h"
 #include "engine/platform/regular_file.h"
-#include "engine/model/ridge_reg.h"
 #include "engine/text/text_lines.h"
 
 namespace matfit {
@@ -126,21 +124,6 @@ void parseDataLines(std::string_view lines, std::size_t limit, ParsedRows& out) 
         out.values.insert(out.values.end(), values.begin(), values.end() - 1);
         out.ends.push_back(out.values.size());
     }
-}
-
-/// A copy of `source`. Storage is taken on the calling thread (see readDataSet); the
-/// copying is spread over the cores.
-Matrix copyOfRows(const Matrix& source) {
-    constexpr std::size_t kRowsPerTask = 4096;
-    Matrix rows(source.size());
-    if (source.empty()) return rows;
-    for (std::size_t i = 0; i < source.size(); ++i) rows[i].reserve(source[i].size());
-    parallelFor((source.size() + kRowsPerTask - 1) / kRowsPerTask, source.size() * source.front().size(),
-                [&](std::size_t task) {
-                    const std::size_t last = std::min(source.size(), (task + 1) * kRowsPerTask);
-                    for (std::size_t i = task * kRowsPerTask; i < last; ++i) rows[i] = source[i];
-                });
-    return rows;
 }
 
 /// Splits a run of whole lines into about `parts` pieces that end at line ends.
@@ -489,18 +472,19 @@ std::size_t loadedRowBytes(std::size_t values) {
     // A heap block costs its size plus the allocator's 8 bytes, in steps of 16, at least 32.
     const std::size_t payload = 8 * (values > 0 ? values - 1 : 0);
     const std::size_t block = std::max<std::size_t>(32, (payload + 8 + 15) / 16 * 16);
-    return 2 * (sizeof(std::vector<double>) + block) + 2 * sizeof(double);
+    return sizeof(std::vector<double>) + block + sizeof(double);
 }
 
-void readDataSet(const std::string& path, const DataFileReading& how, DataSet& out) {
+DataSet readDataSet(const std::string& path, const DataFileReading& how) {
+    DataSet out;
     OpenedFile opened;
     out.status = openDataFile(path, opened);
-    if (out.status != LoadStatus::Loaded) return;
+    if (out.status != LoadStatus::Loaded) return out;
     LineReader reader(opened.file.get());
     reader.setLongLine(kLongLine);
     std::string_view lines;
     out.status = readFirstLine(reader, path, how.hasHeader, lines, out.featureNames, out.propertyName);
-    if (out.status != LoadStatus::Loaded) return;
+    if (out.status != LoadStatus::Loaded) return out;
 
     std::size_t headerBytes = 0;
     if (how.hasHeader) {
@@ -509,127 +493,21 @@ void readDataSet(const std::string& path, const DataFileReading& how, DataSet& o
     }
     RowReader rows(path, how, opened.size, out);
     out.status = rows.read(reader, lines, how.hasHeader ? 1 : 0, headerBytes);
-    if (out.status != LoadStatus::Loaded) return;
+    if (out.status != LoadStatus::Loaded) return out;
     if (out.rows.empty()) {
         diagErr() << "[错误] CSV文件中无有效数据：" << path;
         out.status = LoadStatus::NoData;
     }
+    return out;
 }
 
-bool RidgeReg::parseHeader(const std::string& path, bool hasHeader) {
-    return readHeader(path, hasHeader) == LoadStatus::Loaded;
-}
-
-LoadStatus RidgeReg::readHeader(const std::string& path, bool hasHeader) {
-    feature_names.clear();
-    property_name.clear();
-    OpenedFile opened;
-    if (const LoadStatus status = openDataFile(path, opened); status != LoadStatus::Loaded) return status;
-    LineReader reader(opened.file.get());
-    reader.setLongLine(kLongLine);
-    std::string_view lines;
-    return readFirstLine(reader, path, hasHeader, lines, feature_names, property_name);
-}
-
-bool RidgeReg::loadCsv(const std::string& path, Matrix& featureRows, std::vector<double>& targetValues,
-                       bool hasHeader) {
-    return readDataFile(path, featureRows, targetValues, hasHeader) == LoadStatus::Loaded;
-}
-
-LoadStatus RidgeReg::readDataFile(const std::string& path, Matrix& featureRows, std::vector<double>& targetValues,
-                                  bool hasHeader) {
-    DataSet set;
-    readDataSet(path, DataFileReading{hasHeader, {}}, set);
-    if (set.status != LoadStatus::Loaded) {
-        // The model keeps the data set loaded before, names included: with another
-        // file's names, an export would label the old coefficients wrongly.
-        featureRows.clear();
-        targetValues.clear();
-        return set.status;
-    }
-    adoptDataSet(prepareDataSet(std::move(set)), featureRows, targetValues);
-    return LoadStatus::Loaded;
-}
-
-PreparedDataSet prepareDataSet(DataSet&& set) {
-    PreparedDataSet data;
-    data.modelRows = copyOfRows(set.rows);
-    data.modelTargets = set.targets;
+std::shared_ptr<const DataSet> prepareDataSet(DataSet&& set) {
     FeatureRanges ranges = featureRanges(set.rows);
     reportFeatureRanges(ranges, set.featureNames);
     diagOut() << "[提示] 成功加载CSV数据：样本数=" << set.rows.size() << "，特征数=" << set.rows.front().size();
-    data.featureMin = std::move(ranges.min);
-    data.featureMax = std::move(ranges.max);
-    data.set = std::move(set);
-    return data;
-}
-
-void RidgeReg::adoptDataSet(PreparedDataSet&& data, Matrix& featureRows, std::vector<double>& targetValues) noexcept {
-    DataSet& set = data.set;
-    feature_names = std::move(set.featureNames);
-    property_name = std::move(set.propertyName);
-    feature_min = std::move(data.featureMin);
-    feature_max = std::move(data.featureMax);
-    n_samples = static_cast<std::int32_t>(set.rows.size());
-    X_data = std::move(data.modelRows);
-    y_true = std::move(data.modelTargets);
-    sample_lines = std::move(set.lines);
-    featureRows = std::move(set.rows);
-    targetValues = std::move(set.targets);
-}
-
-void RidgeReg::computeFeatureRanges(const Matrix& rows) {
-    FeatureRanges ranges = featureRanges(rows);
-    reportFeatureRanges(ranges, feature_names);
-    feature_min = std::move(ranges.min);
-    feature_max = std::move(ranges.max);
-}
-
-void RidgeReg::extractColumns(Matrix& out, std::int32_t startCol, const std::vector<std::int32_t>& excluded) const {
-    // A rejected request leaves `out` empty.
-    const auto reject = [&out](const std::string& message) {
-        out.clear();
-        throw std::invalid_argument(message);
-    };
-    if (X_data.empty()) reject("原始数据向量X_data为空，无法提取列");
-    const auto columns = static_cast<std::int64_t>(X_data.front().size());
-    if (startCol < 0) reject("起始列索引不能为负数（当前指定: " + std::to_string(startCol) + "）");
-    if (startCol >= columns) {
-        reject("起始列索引越界（原始数据共" + std::to_string(columns) + "列，索引范围0~" + std::to_string(columns - 1) +
-               "，指定: " + std::to_string(startCol) + "）");
-    }
-    // The rows of `out` are refilled in place: after a load they already hold as many
-    // values as the data set has columns, so a 100 000-row extraction allocates nothing.
-    out.resize(X_data.size());
-    for (std::size_t i = 0; i < X_data.size(); ++i) {
-        const auto& row = X_data[i];
-        if (static_cast<std::int64_t>(row.size()) != columns) {
-            out.resize(i);  // the rows before the bad one, as extracted
-            throw std::runtime_error("原始数据行数列数不一致（第一行有" + std::to_string(columns) + "列，当前行有" +
-                                     std::to_string(row.size()) + "列）");
-        }
-        if (excluded.empty()) {
-            out[i].assign(row.begin() + startCol, row.end());
-            continue;
-        }
-        out[i].clear();
-        auto skip = excluded.begin();
-        for (std::int64_t column = startCol; column < columns; ++column) {
-            while (skip != excluded.end() && *skip < column) ++skip;
-            if (skip == excluded.end() || *skip != column) out[i].push_back(row[static_cast<std::size_t>(column)]);
-        }
-    }
-}
-
-std::vector<std::size_t> RidgeReg::fittedColumns() const {
-    std::vector<std::size_t> columns;
-    auto skip = excluded_columns.begin();
-    for (std::size_t column = start_col < 0 ? 0 : static_cast<std::size_t>(start_col); column < feature_names.size();
-         ++column) {
-        while (skip != excluded_columns.end() && *skip < static_cast<std::int64_t>(column)) ++skip;
-        if (skip == excluded_columns.end() || *skip != static_cast<std::int64_t>(column)) columns.push_back(column);
-    }
-    return columns;
+    set.columnMin = std::move(ranges.min);
+    set.columnMax = std::move(ranges.max);
+    return std::make_shared<const DataSet>(std::move(set));
 }
 
 }  // namespace matfit

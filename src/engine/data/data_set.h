@@ -1,18 +1,34 @@
 #pragma once
-// A data file read into memory on its own, before the model sees any of it: a load
-// reads the whole file into a DataSet and hands it to the model only once it has
-// succeeded, so a load that fails half-way (out of memory, cancelled) leaves the data
-// set loaded before as it was.
+// A data file read into memory: names, rows, targets, where each row came from and each
+// column's range. A load reads the whole file into a DataSet of its own and only then
+// hands it to the workspace, as an immutable shared value: a load that fails half-way
+// (out of memory, cancelled) leaves the data set loaded before as it was, and a worker
+// still reading the earlier data set keeps it alive until it is done.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/numerics/matrix.h"
-#include "engine/model/ridge_reg.h"
 #include "engine/data/sample_lines.h"
+#include "engine/numerics/matrix.h"
 #include "engine/step_progress.h"
 
 namespace matfit {
+
+/// How reading a data file ended.
+enum class LoadStatus {
+    Loaded,
+    Unreadable,     ///< the file could not be opened
+    Empty,          ///< not even a header line
+    TooFewColumns,  ///< the header names fewer than two columns
+    NoData,         ///< no line with at least two leading numbers
+    NotAFile,       ///< a device, a pipe, a socket or a folder: not a regular file
+    NotText,        ///< the header holds a NUL byte (UTF-16 text, or no text at all)
+    RowTooLong,     ///< a row holds far more numbers than the header has names
+    HeaderWiderThanData,  ///< the header names more columns than any row has numbers
+    OutOfMemory,    ///< the data set would need more memory than the process can get
+    Cancelled,      ///< stopped by the caller
+};
 
 struct DataSet {
     LoadStatus status = LoadStatus::Unreadable;
@@ -22,6 +38,10 @@ struct DataSet {
     std::vector<double> targets;  ///< per sample: its last value
     SampleLines lines;            ///< the file line of each sample
     std::size_t widestRow = 0;    ///< most numbers in one sample row, the property included
+    /// Per value of the first row: the least and the largest value of that column over
+    /// the rows that have it (set by prepareDataSet). Indexed by file column.
+    std::vector<double> columnMin;
+    std::vector<double> columnMax;
 
     /// Columns the header names, the property included.
     std::size_t headerColumns() const { return featureNames.size() + 1; }
@@ -41,39 +61,26 @@ struct DataFileReading {
     std::size_t* bytesNeeded = nullptr;
 };
 
-/// A loaded DataSet with what the model keeps of it besides the rows: its own copy of
-/// the rows and the targets, and each column's range. Made before the model is touched,
-/// on any thread, so that adopting it only moves.
-struct PreparedDataSet {
-    DataSet set;
-    Matrix modelRows;
-    std::vector<double> modelTargets;
-    std::vector<double> featureMin;
-    std::vector<double> featureMax;
-};
+/// `set` (status Loaded) with its column ranges, as the immutable value the workspace
+/// shares; writes the ranges' diagnostic lines and the "成功加载CSV数据" line. Any thread.
+/// Throws std::bad_alloc when memory runs out.
+std::shared_ptr<const DataSet> prepareDataSet(DataSet&& set);
 
-/// Prepares `set` (status Loaded) for RidgeReg::adoptDataSet, writing the ranges'
-/// diagnostic lines and the "成功加载CSV数据" line. Throws std::bad_alloc when memory
-/// runs out.
-PreparedDataSet prepareDataSet(DataSet&& set);
-
-/// Reads the data file at `path` (file-name encoding) into `out`, which starts as a
-/// default DataSet, from one open file in one pass. The header's diagnostic lines are
-/// written as the header is read. Fails (status and one "[错误]" line) when the path is
-/// not a regular file (never opening a device or a pipe), the header holds a NUL byte,
-/// a row has more numbers than maxRowValues allows, or the estimated memory is more
-/// than the process can get; a caller's stop gives Cancelled. Throws std::bad_alloc
-/// when memory runs out while reading.
-void readDataSet(const std::string& path, const DataFileReading& how, DataSet& out);
+/// Reads the data file at `path` (file-name encoding) from one open file in one pass.
+/// The header's diagnostic lines are written as the header is read. Fails (status and
+/// one "[错误]" line) when the path is not a regular file (never opening a device or a
+/// pipe), the header holds a NUL byte, a row has more numbers than maxRowValues allows,
+/// or the estimated memory is more than the process can get; a caller's stop gives
+/// Cancelled. Throws std::bad_alloc when memory runs out while reading.
+DataSet readDataSet(const std::string& path, const DataFileReading& how);
 
 /// Most numbers a data row may hold under a header of `headerColumns` names: twice as
 /// many and 16 more. A row a little longer than its header loads (the table shows its
 /// first values); one far longer is no row of this table.
 std::size_t maxRowValues(std::size_t headerColumns);
 
-/// Bytes one loaded row of `values` numbers takes: its values but the last twice (the
-/// rows for the fit and the model's copy), each copy a vector with its heap block, and
-/// the last value twice.
+/// Bytes one loaded row of `values` numbers takes: its values but the last as a vector
+/// with its heap block, and the last value.
 std::size_t loadedRowBytes(std::size_t values);
 
 }  // namespace matfit

@@ -1,7 +1,8 @@
 #pragma once
 // A fitted model as a file keeps it for predicting new recipes: the full-precision JSON
 // file written beside the model file (DATA.csv_模型.json), or the model file
-// (DATA.csv_模型.csv) read back. All text here is UTF-8.
+// (DATA.csv_模型.csv) read back. All text here is UTF-8. The readers and writers of each
+// format are in model_json.h and model_csv.h; model_file.h reads either kind.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -37,10 +38,8 @@ struct SavedModel {
     std::string programVersion;               ///< of the program that wrote the file
 };
 
-/// The JSON text of `model`, pretty-printed: each number as the shortest text that reads
-/// back to the same double (at most 17 significant digits); a number that is not finite
-/// as null. Names that are not UTF-8 get U+FFFD.
-std::string savedModelJson(const SavedModel& model);
+/// The error of content that is neither kind of model file.
+inline constexpr std::string_view kNotAModelFile = "不是matfit模型文件";
 
 /// How reading a model file ended: the model, or one line saying what is wrong with it.
 struct SavedModelRead {
@@ -50,15 +49,5 @@ struct SavedModelRead {
 
 /// Converts the GBK names of a model file to UTF-8; an empty one leaves them unchanged.
 using GbkToUtf8 = std::function<std::string(std::string_view gbk)>;
-
-/// Reads a JSON model file or a model file (told apart by their content, not by their
-/// names). A model read has features with names that are non-empty and differ, and a
-/// finite intercept, coefficients and ranges with min ≤ max; anything else gives no
-/// model and one line (UTF-8) saying what is wrong. Never throws on bad content.
-/// A path that is missing, unreadable or not a regular file (a directory, a FIFO) gives
-/// "无法打开模型文件：<path>"; a file over 64 MiB is refused unread.
-SavedModelRead readSavedModel(const std::string& path, const GbkToUtf8& gbkToUtf8);
-/// The same from the file's bytes.
-SavedModelRead parseSavedModel(std::string_view bytes, const GbkToUtf8& gbkToUtf8);
 
 }  // namespace matfit

@@ -32,7 +32,7 @@ struct Resample {
     }
 };
 
-/// The data-unit coefficients RidgeReg::fit gives on the resample, without the model's
+/// The data-unit coefficients fitRidge gives on the resample, without the model's
 /// diagnostic lines (a singular system still gets the solver's one); empty when the
 /// system is singular or a coefficient is not finite.
 std::vector<double> refit(const Resample& resample, std::size_t p, double lambda) {

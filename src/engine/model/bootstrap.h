@@ -1,6 +1,6 @@
 #pragma once
 // Bootstrap intervals of the ridge coefficients: the rows are resampled with
-// replacement, every resample is refitted at one λ exactly as RidgeReg::fit fits, and
+// replacement, every resample is refitted at one λ exactly as fitRidge fits, and
 // percentiles of the refits' coefficients bound each coefficient.
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +33,7 @@ std::vector<std::size_t> resampledRows(std::size_t n, std::uint64_t seed, int re
 /// 95 % intervals of the data-unit coefficients of the ridge fit of `x`, `y` at `lambda`,
 /// from `replicates` refits on the resamples resampledRows(n, seed, 0 … replicates − 1).
 /// Each refit standardises with its resample's own statistics and is the coefficients
-/// RidgeReg::fit gives on the resampled rows, to the bit; it fails when its system is
+/// fitRidge gives on the resampled rows, to the bit; it fails when its system is
 /// singular or a coefficient is not finite. The bounds are the 2.5 % and 97.5 %
 /// percentiles of the m successful refits, interpolated linearly between order
 /// statistics: v₍ₖ₎ + f·(v₍ₖ₊₁₎ − v₍ₖ₎) for sorted values v₍₀₎ … v₍ₘ₋₁₎ and (m − 1)·q = k + f.

@@ -16,8 +16,9 @@ namespace {
 
 /// A sample number, then three features (SiO2, Na2O, CaO) whose target is linear in them
 /// plus a little noise; fitted from the second column without the 0-based file columns
-/// `excluded`.
-std::unique_ptr<test::HeldWorkspace> fittedData(const std::vector<std::int32_t>& excluded = {}) {
+/// `excluded`, the columns named `header`.
+std::unique_ptr<test::HeldWorkspace> fittedData(const std::vector<std::int32_t>& excluded = {},
+                                                std::vector<std::string> header = {"no", "SiO2", "Na2O", "CaO"}) {
     Matrix raw;
     std::vector<double> y;
     for (int i = 0; i < 30; ++i) {
@@ -25,9 +26,10 @@ std::unique_ptr<test::HeldWorkspace> fittedData(const std::vector<std::int32_t>&
         raw.push_back({i + 1.0, a, b, c});
         y.push_back(1.0 + 0.5 * a - 2.0 * b + 0.25 * c + ((i * 17) % 7) * 0.01);
     }
-    auto held = std::make_unique<test::HeldWorkspace>(raw, y);
-    held->model.feature_names = {"no", "SiO2", "Na2O", "CaO"};
-    EXPECT_TRUE(fitFromStartColumn(held->workspace, 2, excluded).ok());
+    DataSet set = test::loadedSet(raw, y);
+    set.featureNames = std::move(header);
+    auto held = std::make_unique<test::HeldWorkspace>(std::move(set));
+    EXPECT_TRUE(fitInPlace(held->workspace, 2, excluded).ok());
     return held;
 }
 
@@ -46,15 +48,14 @@ TEST(BootstrapCoefficients, LogsAnIntervalForTheInterceptAndEveryFittedFeature) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logNames.back());
-        const auto held = fittedData(c.excluded);
-        held->model.feature_names = c.header;
+        const auto held = fittedData(c.excluded, c.header);
         const BootstrapResult result = bootstrapCoefficients(held->workspace, 50);
         ASSERT_TRUE(result.ok()) << result.reason;
         EXPECT_TRUE(result.reason.empty());
         EXPECT_EQ(result.intervals.replicates, 50);
         ASSERT_EQ(result.log.size(), c.logNames.size() + 1);
         EXPECT_EQ(result.log.front(), "系数95%区间（自助法，50次重抽样）：");
-        const std::vector<double>& coef = held->model.coef;
+        const std::vector<double>& coef = held->model().coef;
         for (std::size_t j = 0; j < c.logNames.size(); ++j) {
             const std::string& name = c.logNames[j];
             const double lo = result.intervals.lo[j], hi = result.intervals.hi[j];
@@ -74,7 +75,9 @@ TEST(BootstrapCoefficients, RefusesWithoutAFitOrWithTooFewReplicates) {
     test::HeldWorkspace unfitted({{1, 2}, {2, 1}, {3, 5}}, {1, 2, 3});
     // Columns taken again after the fit, as a failed fit from another column leaves them.
     const auto stale = fittedData();
-    for (auto& row : stale->featureRows) row.pop_back();
+    Matrix shorter = stale->featureRows();
+    for (auto& row : shorter) row.pop_back();
+    stale->workspace.featureRows = std::make_shared<const Matrix>(std::move(shorter));
     struct Case {
         const Workspace& workspace;
         int replicates;

@@ -6,6 +6,7 @@
 #include "engine/commands/chart_figures_command.h"
 #include "engine/commands/export_command.h"
 #include "support/diag_capture.h"
+#include "support/held_workspace.h"
 #include "support/scratch_folder.h"
 
 namespace matfit {
@@ -58,13 +59,14 @@ TEST(WriteOutputFiles, LogsEveryFileAndWeighsTheWorstOutcome) {
 TEST(WriteOutputFiles, WritesTheModelFilesOfAFit) {
     test::DiagCapture diag;
     test::ScratchFolder dir;
-    RidgeReg model;
-    model.feature_names = {"a"};
-    model.feature_min = {1};
-    model.feature_max = {4};
-    Matrix x{{1}, {2}, {3}, {4}};
-    ASSERT_TRUE(model.fit(x, {2, 4, 6, 9}, 0.1));
-    const ExportResult result = writeOutputFiles({dir.file("d.csv"), std::nullopt}, modelFileJobs(model, std::nullopt), {});
+    DataSet set = test::loadedSet({{1}, {2}, {3}, {4}}, {2, 4, 6, 9});
+    set.featureNames = {"a"};
+    test::HeldWorkspace held(*prepareDataSet(std::move(set)));
+    std::optional<RidgeFit> fit = fitRidge(held.featureRows(), held.targets(), 0.1);
+    ASSERT_TRUE(fit.has_value());
+    held.workspace.fit = std::make_shared<const RidgeFit>(std::move(*fit));
+    const ExportResult result =
+        writeOutputFiles({dir.file("d.csv"), std::nullopt}, modelFileJobs(held.workspace, std::nullopt), {});
     EXPECT_TRUE(result.ok()) << result.reason;
     EXPECT_TRUE(std::filesystem::exists(dir.file("d.csv_模型.csv")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("d.csv_拟合残差.csv")));

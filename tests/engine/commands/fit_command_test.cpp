@@ -8,6 +8,7 @@
 
 #include "engine/commands/feature_columns.h"
 #include "engine/commands/fit_command.h"
+#include "engine/files/model_csv.h"
 #include "engine/text/gbk_text.h"
 #include "support/diag_capture.h"
 #include "support/held_workspace.h"
@@ -20,7 +21,7 @@ namespace {
 using Loaded = test::HeldWorkspace;
 
 /// Rows of `columns` values whose target is exactly linear in them.
-std::unique_ptr<Loaded> linearData(int columns, int rows) {
+DataSet linearSet(int columns, int rows) {
     Matrix raw;
     std::vector<double> y;
     for (int i = 0; i < rows; ++i) {
@@ -33,22 +34,29 @@ std::unique_ptr<Loaded> linearData(int columns, int rows) {
         raw.push_back(row);
         y.push_back(target);
     }
-    return std::make_unique<Loaded>(raw, y);
+    return test::loadedSet(raw, y);
+}
+
+std::unique_ptr<Loaded> linearData(int columns, int rows) { return std::make_unique<Loaded>(linearSet(columns, rows)); }
+
+/// The workspace's prediction pairs replaced by one pair, as an earlier fit leaves them.
+void givePredictions(Loaded& data) {
+    data.workspace.predictions = std::make_shared<const std::vector<PredictionPair>>(std::vector<PredictionPair>{{7, 7}});
 }
 
 TEST(FitFromStartColumn, LogsTheStepsAndRebuildsThePredictions) {
     test::DiagCapture diag;
     const auto held = linearData(10, 40);
     Loaded& data = *held;
-    const FitResult result = fitFromStartColumn(data.workspace, 3);
+    const FitResult result = fitInPlace(data.workspace, 3);
     ASSERT_TRUE(result.ok()) << result.reason;
     EXPECT_TRUE(result.reason.empty());
     EXPECT_EQ(result.startCol, 2);
-    EXPECT_EQ(data.model.start_col, 2);
-    EXPECT_EQ(data.featureRows.front().size(), 8u);
-    EXPECT_EQ(data.model.coef.size(), 9u);
+    EXPECT_EQ(data.workspace.columns.start_col, 2);
+    EXPECT_EQ(data.featureRows().front().size(), 8u);
+    EXPECT_EQ(data.model().coef.size(), 9u);
     EXPECT_EQ(result.cv.size(), 51u);
-    EXPECT_EQ(data.model.lambda, result.lambda);
+    EXPECT_EQ(data.model().lambda, result.lambda);
     // Exactly linear data: the smallest penalty wins and the fit is perfect to six decimals.
     EXPECT_EQ(result.lambda, 1e-6);
     const std::vector<std::string> firstLines(result.log.begin(), result.log.begin() + 6);
@@ -60,10 +68,10 @@ TEST(FitFromStartColumn, LogsTheStepsAndRebuildsThePredictions) {
     // Held out, exactly linear data are predicted as well as in the fit.
     EXPECT_EQ(result.log[8].rfind("交叉验证R² = 1.000000, 交叉验证RMSE = 0.0000", 0), 0u) << result.log[8];
     EXPECT_FALSE(result.constantSum.has_value());
-    ASSERT_EQ(data.predictions.size(), 40u);
+    ASSERT_EQ(data.predictions().size(), 40u);
     for (std::size_t i = 0; i < 40; ++i) {
-        EXPECT_EQ(data.predictions[i].trueValue, data.targets[i]);
-        EXPECT_NEAR(data.predictions[i].predictedValue, data.model.y_pred[i], 1e-9);
+        EXPECT_EQ(data.predictions()[i].trueValue, data.targets()[i]);
+        EXPECT_NEAR(data.predictions()[i].predictedValue, data.fit().y_pred[i], 1e-9);
     }
 }
 
@@ -84,17 +92,18 @@ TEST(FitFromStartColumn, ColumnsThatCannotBeTakenAreRefusedWithTheExtractionMess
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.startColumn);
-        const auto held = linearData(3, 10);
-        Loaded& data = *held;
-        if (c.ragged) data.model.X_data[4].pop_back();
-        data.predictions = {{7, 7}};
-        const FitResult result = fitFromStartColumn(data.workspace, c.startColumn);
+        DataSet set = linearSet(3, 10);
+        if (c.ragged) set.rows[4].pop_back();
+        Loaded data(std::move(set));
+        givePredictions(data);
+        const FitResult result = fitInPlace(data.workspace, c.startColumn);
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.reason, c.reason);
         EXPECT_TRUE(result.log.empty());
         EXPECT_EQ(result.startCol, c.startCol);
-        EXPECT_EQ(data.model.start_col, c.startCol) << "the start column is stored before the extraction";
-        EXPECT_EQ(data.predictions.size(), 1u);
+        EXPECT_EQ(data.workspace.columns.start_col, c.startCol) << "the start column is kept though not taken";
+        EXPECT_TRUE(data.featureRows().empty()) << "no column was taken";
+        EXPECT_EQ(data.predictions().size(), 1u);
     }
 }
 
@@ -116,10 +125,11 @@ TEST(FitFromStartColumn, NotesFeaturesThatSumToOneTotalAndNamesTheMainComponent)
     test::DiagCapture diag;
     const auto [raw, y] = Compositions();
     for (const bool namedColumns : {true, false}) {
-        Loaded data(raw, y);
-        data.model.feature_names = {"no", "SiO2", "Na2O", "CaO"};
+        DataSet set = test::loadedSet(raw, y);
+        set.featureNames = {"no", "SiO2", "Na2O", "CaO"};
         // A header with fewer names than the rows have numbers: the column is numbered.
-        if (!namedColumns) data.model.feature_names.resize(1);
+        if (!namedColumns) set.featureNames.resize(1);
+        Loaded data(std::move(set));
         const FitResult result = fitFromStartColumn(data.workspace, 2);
         ASSERT_TRUE(result.ok()) << result.reason;
         ASSERT_TRUE(result.constantSum.has_value());
@@ -134,27 +144,27 @@ TEST(FitFromStartColumn, NotesFeaturesThatSumToOneTotalAndNamesTheMainComponent)
 TEST(FitFromStartColumn, ExcludedColumnsLeaveTheFitAndTheModelFile) {
     test::DiagCapture diag;
     const auto [raw, y] = Compositions();
-    Loaded data(raw, y);
-    data.model.feature_names = {"no", "SiO2", "Na2O", "CaO"};
+    DataSet set = test::loadedSet(raw, y);
+    set.featureNames = {"no", "SiO2", "Na2O", "CaO"};
+    set.propertyName = "y";
+    Loaded data(*prepareDataSet(std::move(set)));
     // Column 0 lies before the start column and column 1 is named twice: both change nothing.
-    const FitResult result = fitFromStartColumn(data.workspace, 2, {1, 0, 1});
+    const FitResult result = fitInPlace(data.workspace, 2, {1, 0, 1});
     ASSERT_TRUE(result.ok()) << result.reason;
     EXPECT_EQ(result.log.front(), "特征数2");
-    EXPECT_EQ(data.model.excluded_columns, (std::vector<std::int32_t>{1}));
-    EXPECT_EQ(data.model.fittedColumns(), (std::vector<std::size_t>{2, 3}));
-    ASSERT_EQ(data.featureRows.front(), (std::vector<double>{raw.front()[2], raw.front()[3]}));
+    EXPECT_EQ(data.workspace.columns.excluded_columns, (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(data.workspace.columns.fittedColumns(4), (std::vector<std::size_t>{2, 3}));
+    ASSERT_EQ(data.featureRows().front(), (std::vector<double>{raw.front()[2], raw.front()[3]}));
     EXPECT_EQ(test::lineStartingWith(result.log, "未参与拟合的特征"), "未参与拟合的特征：SiO2");
     // Without the main component the sum is no longer constant, and the coefficients are
     // the effects relative to SiO2 that the data were made with.
     EXPECT_FALSE(result.constantSum.has_value());
-    ASSERT_EQ(data.model.coef.size(), 3u);
-    EXPECT_NEAR(data.model.coef[1], 0.01, 5e-4);
-    EXPECT_NEAR(data.model.coef[2], -0.02, 5e-4);
+    ASSERT_EQ(data.model().coef.size(), 3u);
+    EXPECT_NEAR(data.model().coef[1], 0.01, 5e-4);
+    EXPECT_NEAR(data.model().coef[2], -0.02, 5e-4);
 
-    data.model.property_name = "y";
-    data.model.computeFeatureRanges(raw);
     test::ScratchFolder dir;
-    ASSERT_TRUE(data.model.exportModel(dir.file("model.csv")));
+    ASSERT_TRUE(exportModel(dir.file("model.csv"), data.data(), data.workspace.columns, data.model()));
     const std::vector<std::string> lines = test::crlfLines(test::readFile(dir.file("model.csv")));
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[2].substr(0, 7), "1,Na2O,");
@@ -168,8 +178,8 @@ TEST(FitFromStartColumn, ExcludedColumnsLeaveTheFitAndTheModelFile) {
 }
 
 TEST(FeatureColumnsNamed, FindsEveryColumnOfANameAndReportsTheFirstUnknownOne) {
-    RidgeReg model;
-    model.feature_names = {"SiO2", "Na2O", "SiO2", "CaO"};
+    DataSet model;
+    model.featureNames = {"SiO2", "Na2O", "SiO2", "CaO"};
     const NamedColumns found = featureColumnsNamed(model, {"CaO", "SiO2"}, TextCodec{});
     EXPECT_EQ(found.columns, (std::vector<std::int32_t>{0, 2, 3}));
     EXPECT_TRUE(found.unknown.empty());
@@ -200,43 +210,43 @@ TEST(FitFromStartColumn, AFitStoppedMidwayKeepsTheFitBeforeAndItsRows) {
         const auto held = linearData(6, 30);
         Loaded& data = *held;
         std::vector<int> steps;
-        ASSERT_TRUE(fitFromStartColumn(data.workspace, 2, {3}, [&](int done, int total) {
+        ASSERT_TRUE(fitInPlace(data.workspace, 2, {3}, [&](int done, int total) {
                         steps.push_back(done);
                         EXPECT_EQ(total, kFitSteps);
                         return true;
                     }).ok());
         EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 6}));
-        const std::vector<double> coefficients = data.model.coef;
-        const Matrix rows = data.featureRows;
-        const std::vector<PredictionPair> predictions = data.predictions;
+        const std::vector<double> coefficients = data.model().coef;
+        const Matrix rows = data.featureRows();
+        const std::vector<PredictionPair> predictions = data.predictions();
 
         // Stopped during the λ search of a fit from another column, with no column left out.
-        const FitResult stopped = fitFromStartColumn(data.workspace, 1, {}, c.stop);
+        const FitResult stopped = fitInPlace(data.workspace, 1, {}, c.stop);
         EXPECT_EQ(stopped.outcome, c.outcome);
         EXPECT_EQ(stopped.log, (std::vector<std::string>{c.line}));
         EXPECT_EQ(stopped.startCol, 1);
-        EXPECT_EQ(data.model.start_col, 1);
-        EXPECT_EQ(data.model.excluded_columns, (std::vector<std::int32_t>{3}));
-        EXPECT_EQ(data.model.coef, coefficients);
-        EXPECT_EQ(data.featureRows, rows);
-        EXPECT_EQ(data.predictions.size(), predictions.size());
+        EXPECT_EQ(data.workspace.columns.start_col, 1);
+        EXPECT_EQ(data.workspace.columns.excluded_columns, (std::vector<std::int32_t>{3}));
+        EXPECT_EQ(data.model().coef, coefficients);
+        EXPECT_EQ(data.featureRows(), rows);
+        EXPECT_EQ(data.predictions().size(), predictions.size());
     }
 }
 
 TEST(FitFromStartColumn, AFitWithoutValidSamplesFailsAndKeepsThePredictions) {
     test::DiagCapture diag;
-    const auto held = linearData(2, 20);
-    Loaded& data = *held;
-    data.model.X_data[3][1] = std::numeric_limits<double>::quiet_NaN();
-    data.predictions = {{7, 7}};
-    const FitResult result = fitFromStartColumn(data.workspace, 1);
+    DataSet set = linearSet(2, 20);
+    set.rows[3][1] = std::numeric_limits<double>::quiet_NaN();
+    Loaded data(std::move(set));
+    givePredictions(data);
+    const FitResult result = fitInPlace(data.workspace, 1);
     EXPECT_EQ(result.outcome, Outcome::FitFailed);
     ASSERT_EQ(result.log.size(), 7u);
     EXPECT_EQ(std::vector<std::string>(result.log.end() - 2, result.log.end()),
               (std::vector<std::string>{"拟合失败", "原因：第4个样本第2列的值不是有限数（nan）"}));
     EXPECT_EQ(result.reason, "拟合失败：第4个样本第2列的值不是有限数（nan）");
-    ASSERT_EQ(data.predictions.size(), 1u);
-    EXPECT_EQ(data.predictions[0].trueValue, 7);
+    ASSERT_EQ(data.predictions().size(), 1u);
+    EXPECT_EQ(data.predictions()[0].trueValue, 7);
 }
 
 }  // namespace

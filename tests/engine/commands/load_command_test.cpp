@@ -29,17 +29,17 @@ using Held = test::HeldWorkspace;
 /// column 2 leaves them.
 void loadBefore(Held& held, const test::ScratchFolder& dir) {
     ASSERT_TRUE(loadDataFile(held.workspace, dir.write("before.csv", "a,b,y\n1,2,3\n4,5,6\n")).ok());
-    held.featureRows = {{2}, {5}};
+    held.workspace.featureRows = std::make_shared<const Matrix>(Matrix{{2}, {5}});
 }
 
 /// Whether `held` still holds exactly what loadBefore left.
 bool holdsTheDataSetBefore(const Held& held) {
-    const RidgeReg& model = held.model;
-    return model.feature_names == std::vector<std::string>{"a", "b"} && model.property_name == "y" &&
-           model.X_data == Matrix{{1, 2}, {4, 5}} && model.y_true == std::vector<double>{3, 6} &&
-           model.feature_min == std::vector<double>{1, 2} && model.feature_max == std::vector<double>{4, 5} &&
-           model.n_samples == 2 && model.sample_lines.lineOf(1) == 3 && held.featureRows == Matrix{{2}, {5}} &&
-           held.targets == std::vector<double>{3, 6};
+    const DataSet& data = held.data();
+    return data.featureNames == std::vector<std::string>{"a", "b"} && data.propertyName == "y" &&
+           data.rows == Matrix{{1, 2}, {4, 5}} && data.targets == std::vector<double>{3, 6} &&
+           data.columnMin == std::vector<double>{1, 2} && data.columnMax == std::vector<double>{4, 5} &&
+           data.lines.lineOf(1) == 3 && held.featureRows() == Matrix{{2}, {5}} &&
+           held.targets() == std::vector<double>{3, 6};
 }
 
 /// The line of a load that ran out of memory, with or without the size it needed.
@@ -64,7 +64,7 @@ TEST(LoadDataFile, LoadsTheRowsAndLogsTheirCount) {
     EXPECT_EQ(result.rows, 3u);
     EXPECT_EQ(result.features, 2u);
     EXPECT_EQ(result.log, std::vector<std::string>{"数据已成功加载到网格！共3行数据，2个特征"});
-    EXPECT_EQ(held.targets, (std::vector<double>{3, 6, 9}));
+    EXPECT_EQ(held.targets(), (std::vector<double>{3, 6, 9}));
     EXPECT_EQ(loadedLogLine(120, 9), "数据已成功加载到网格！共120行数据，9个特征");
 }
 
@@ -81,9 +81,9 @@ TEST(LoadDataFile, LocatesTheFirstShortRowAndTheFirstValueThatIsNotFinite) {
                               "注意：文件第7行只有2个数值（第一行有3个）：第3列不是数字，或该行到此结束",
                               "注意：文件第6行第2列的值不是有限数（nan）",
                           }));
-    EXPECT_EQ(held.model.sample_lines.lineOf(0), 2u);
-    EXPECT_EQ(held.model.sample_lines.lineOf(1), 5u);
-    EXPECT_EQ(held.model.sample_lines.lineOf(3), 7u);
+    EXPECT_EQ(held.data().lines.lineOf(0), 2u);
+    EXPECT_EQ(held.data().lines.lineOf(1), 5u);
+    EXPECT_EQ(held.data().lines.lineOf(3), 7u);
 }
 
 TEST(LoadDataFile, AFailureSaysWhyAndKeepsTheLoadedNames) {
@@ -119,7 +119,7 @@ TEST(LoadDataFile, AFailureSaysWhyAndKeepsTheLoadedNames) {
         EXPECT_EQ(result.outcome, Outcome::LoadFailed);
         EXPECT_EQ(result.log, (std::vector<std::string>{"加载失败", c.kind}));
         EXPECT_EQ(result.reason, c.reason);
-        EXPECT_EQ(held.model.feature_names, (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(held.data().featureNames, (std::vector<std::string>{"a", "b"}));
     }
     // The diagnostics still reach the sink installed before the command.
     EXPECT_TRUE(diag.hasError("[错误] CSV文件为空：" + dir.file("empty.csv")));
@@ -172,7 +172,7 @@ TEST(LoadDataFile, AnAllocationFailingAnywhereLeavesEverythingAsBefore) {
         }
         if (result.ok()) {
             // Loaded before it failed: only the text of a note went.
-            EXPECT_EQ(held.model.feature_names, (std::vector<std::string>{"p", "q", "r"}));
+            EXPECT_EQ(held.data().featureNames, (std::vector<std::string>{"p", "q", "r"}));
             continue;
         }
         ++failures;
@@ -212,7 +212,7 @@ TEST(LoadDataFile, ProgressCountsPerMilleOfTheFileAndAStopChangesNothing) {
 
     done.clear();
     ASSERT_TRUE(loadDataFile(held.workspace, big, record(true)).ok());
-    EXPECT_EQ(held.targets.size(), 1000000u);
+    EXPECT_EQ(held.targets().size(), 1000000u);
     ASSERT_GE(done.size(), 2u);
     EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
     EXPECT_GT(done.front(), 0);
@@ -223,8 +223,8 @@ TEST(LoadDataFile, RunningOutOfMemoryIsAResultThatChangesNothing) {
     if (!test::canLimitAddressSpace()) GTEST_SKIP() << "no address-space limit here";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     test::ScratchFolder dir;
-    // 200 000 rows of 11 numbers need some 50 MB, and the first lines show it.
-    const std::string even = dir.write("even.csv", "a,b,c,d,e,f,g,h,i,j,y\n" + repeated("1,2,3,4,5,6,7,8,9,10,11\n", 200000));
+    // 400 000 rows of 11 numbers need some 50 MB, and the first lines show it.
+    const std::string even = dir.write("even.csv", "a,b,c,d,e,f,g,h,i,j,y\n" + repeated("1,2,3,4,5,6,7,8,9,10,11\n", 400000));
     // Here the first lines, two numbers and a remark each, promise a small data set; the
     // 101 numbers of each row after them take far more.
     std::string header;

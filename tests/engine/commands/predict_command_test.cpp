@@ -23,11 +23,12 @@ class FittedExample : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(loadDataFile(held.workspace, MATFIT_EXAMPLE_CSV).ok());
-        fit = fitFromStartColumn(held.workspace, 1);
+        fit = fitInPlace(held.workspace, 1);
         ASSERT_TRUE(fit.ok()) << fit.reason;
-        saved = fittedModel(held.model, fit, MATFIT_EXAMPLE_CSV, {});
+        saved = fittedModel(held.workspace, fit, MATFIT_EXAMPLE_CSV);
         ASSERT_TRUE(saved.has_value());
-        const ExportResult written = writeOutputFiles({MATFIT_EXAMPLE_CSV, dir.path()}, modelFileJobs(held.model, saved), {});
+        const ExportResult written =
+            writeOutputFiles({MATFIT_EXAMPLE_CSV, dir.path()}, modelFileJobs(held.workspace, saved), {});
         ASSERT_TRUE(written.ok()) << written.reason;
     }
 
@@ -52,9 +53,9 @@ protected:
 TEST_F(FittedExample, TheFullPrecisionModelFilePredictsTheTrainingRowsAsTheFitDid) {
     const PredictResult result = predict(readBack("_模型.json"), MATFIT_EXAMPLE_CSV);
     ASSERT_TRUE(result.ok()) << result.reason;
-    ASSERT_EQ(result.recipes.size(), held.model.y_pred.size());
+    ASSERT_EQ(result.recipes.size(), held.fit().y_pred.size());
     for (std::size_t i = 0; i < result.recipes.size(); ++i) {
-        EXPECT_NEAR(result.recipes[i].value, held.model.y_pred[i], 1e-12 * std::fabs(held.model.y_pred[i])) << i;
+        EXPECT_NEAR(result.recipes[i].value, held.fit().y_pred[i], 1e-12 * std::fabs(held.fit().y_pred[i])) << i;
         EXPECT_TRUE(result.recipes[i].outOfRange.empty()) << "training rows lie in their own range";
     }
     EXPECT_EQ(result.log.front(), "预测完成：共200个配方，其中0个有特征超出拟合数据的范围");
@@ -65,12 +66,12 @@ TEST_F(FittedExample, TheModelFilePredictsWithinItsSixDecimals) {
     const SavedModel model = readBack("_模型.csv");
     const PredictResult result = predict(model, MATFIT_EXAMPLE_CSV);
     ASSERT_TRUE(result.ok()) << result.reason;
-    ASSERT_EQ(result.recipes.size(), held.model.y_pred.size());
+    ASSERT_EQ(result.recipes.size(), held.fit().y_pred.size());
     for (std::size_t i = 0; i < result.recipes.size(); ++i) {
         // Each coefficient is off by at most half a unit of its sixth decimal.
         double bound = 0.5e-6;
-        for (const double x : held.model.X_data[i]) bound += 0.5e-6 * std::fabs(x);
-        EXPECT_NEAR(result.recipes[i].value, held.model.y_pred[i], bound) << i;
+        for (const double x : held.data().rows[i]) bound += 0.5e-6 * std::fabs(x);
+        EXPECT_NEAR(result.recipes[i].value, held.fit().y_pred[i], bound) << i;
     }
 }
 
@@ -79,7 +80,7 @@ TEST_F(FittedExample, ColumnsMatchByNameInAnyOrderAndOutOfRangeValuesAreNamed) {
     // extra column; then the same with Na2O above its largest value in the data.
     const std::vector<std::string> names = {"TiO2", "ZnO", "BaO", "SrO", "CaO", "MgO", "Li2O", "K2O", "Na2O", "B2O3", "Al2O3",
                                             "SiO2"};
-    const std::vector<double> first = held.model.X_data.front();
+    const std::vector<double> first = held.data().rows.front();
     std::ostringstream text;
     text << test::toGbk("批号");
     for (const std::string& name : names) text << "," << name;
@@ -93,7 +94,7 @@ TEST_F(FittedExample, ColumnsMatchByNameInAnyOrderAndOutOfRangeValuesAreNamed) {
     const PredictResult result = predict(*saved, recipes);
     ASSERT_TRUE(result.ok()) << result.reason;
     ASSERT_EQ(result.recipes.size(), 2u);
-    EXPECT_NEAR(result.recipes[0].value, held.model.y_pred[0], 1e-12);
+    EXPECT_NEAR(result.recipes[0].value, held.fit().y_pred[0], 1e-12);
     EXPECT_TRUE(result.recipes[0].outOfRange.empty());
     EXPECT_EQ(result.recipes[1].outOfRange, (std::vector<std::string>{"Na2O"}));
     EXPECT_EQ(result.outOfRangeCount, 1u);

@@ -11,11 +11,13 @@
 
 #include "engine/commands/fit_command.h"
 #include "engine/commands/load_command.h"
-#include "engine/text/gbk_text.h"
+#include "engine/files/model_csv.h"
+#include "engine/files/model_file.h"
+#include "engine/files/model_json.h"
 #include "engine/files/saved_model.h"
+#include "engine/text/gbk_text.h"
 #include "support/diag_capture.h"
 #include "support/gbk_text.h"
-#include "support/held_workspace.h"
 #include "support/scratch_folder.h"
 
 #ifndef _WIN32
@@ -208,13 +210,15 @@ std::string gbkDataFile() {
 TEST(ModelFile, ReadsBackWhatARealFitExported) {
     test::DiagCapture diag;
     test::ScratchFolder dir;
-    test::HeldWorkspace held;
-    ASSERT_TRUE(loadDataFile(held.workspace, dir.write("glass.csv", gbkDataFile())).ok());
+    Workspace workspace;
+    ASSERT_TRUE(loadDataFile(workspace, dir.write("glass.csv", gbkDataFile())).ok());
     // From the second column, leaving out Al2O3 (file column 2).
-    ASSERT_TRUE(fitFromStartColumn(held.workspace, 2, {2}).ok());
-    const RidgeReg& fit = held.model;
+    ASSERT_TRUE(fitInPlace(workspace, 2, {2}).ok());
+    ASSERT_TRUE(workspace.data && workspace.fit);
+    const DataSet& data = *workspace.data;
+    const RidgeModel& fit = workspace.fit->model;
     const std::string path = dir.file("glass.csv_模型.csv");
-    ASSERT_TRUE(fit.exportModel(path));
+    ASSERT_TRUE(exportModel(path, data, workspace.columns, fit));
 
     // The file holds six decimals: each number within half a unit of the last one.
     constexpr double kRounding = 5.0000001e-7;
@@ -227,8 +231,8 @@ TEST(ModelFile, ReadsBackWhatARealFitExported) {
         const std::size_t columns[] = {1, 3};
         for (std::size_t i = 0; i < 2; ++i) {
             EXPECT_NEAR(model.coefficients[i], fit.coef[i + 1], kRounding);
-            EXPECT_NEAR(model.featureMin[i], fit.feature_min[columns[i]], kRounding);
-            EXPECT_NEAR(model.featureMax[i], fit.feature_max[columns[i]], kRounding);
+            EXPECT_NEAR(model.featureMin[i], data.columnMin[columns[i]], kRounding);
+            EXPECT_NEAR(model.featureMax[i], data.columnMax[columns[i]], kRounding);
         }
         EXPECT_NEAR(model.lambda, fit.lambda, kRounding);
         EXPECT_NEAR(model.mse, fit.mse, kRounding);
@@ -250,7 +254,7 @@ TEST(ModelFile, ReadsBackWhatARealFitExported) {
     EXPECT_EQ(readSavedModel(path, {}).model.value_or(SavedModel{}).features.back(), test::toGbk("氧化钠"));
 }
 
-/// A model file as RidgeReg::exportModel writes it, with two features.
+/// A model file as exportModel writes it, with two features.
 std::string smallModelFile() {
     return std::string(gbk::kModelHeader) + "density\r\n" + std::string(gbk::kModelIntercept) + "2.500000" +
            std::string(gbk::kModelInterceptTail) + "\r\n" +

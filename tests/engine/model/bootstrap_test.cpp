@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/model/bootstrap.h"
-#include "engine/model/ridge_reg.h"
+#include "engine/model/ridge_model.h"
 #include "support/diag_capture.h"
 
 namespace matfit {
@@ -30,16 +30,16 @@ Data wellConditioned(std::size_t n) {
     return data;
 }
 
-/// The data-unit coefficients RidgeReg::fit gives on the rows of replicate `replicate`.
+/// The data-unit coefficients fitRidge gives on the rows of replicate `replicate`.
 std::vector<double> ridgeFitOfReplicate(const Data& data, double lambda, std::uint64_t seed, int replicate) {
     Data resample;
     for (std::size_t row : resampledRows(data.x.size(), seed, replicate)) {
         resample.x.push_back(data.x[row]);
         resample.y.push_back(data.y[row]);
     }
-    RidgeReg model;
-    EXPECT_TRUE(model.fit(resample.x, resample.y, lambda));
-    return model.coef;
+    const std::optional<RidgeFit> fit = fitRidge(resample.x, resample.y, lambda);
+    EXPECT_TRUE(fit);
+    return fit ? fit->model.coef : std::vector<double>{};
 }
 
 TEST(ResampledRows, DrawsAscendingRowsThatDependOnlyOnSeedAndReplicate) {
@@ -63,8 +63,9 @@ TEST(ResampledRows, DrawsAscendingRowsThatDependOnlyOnSeedAndReplicate) {
 TEST(BootstrapCoefficientIntervals, BoundTheFullDataCoefficientsOfAWellConditionedSet) {
     test::DiagCapture diag;
     const Data data = wellConditioned(200);
-    RidgeReg full;
-    ASSERT_TRUE(full.fit(data.x, data.y, 0.01));
+    const std::optional<RidgeFit> fit = fitRidge(data.x, data.y, 0.01);
+    ASSERT_TRUE(fit);
+    const RidgeModel& full = fit->model;
     diag.output.clear();
     const CoefficientIntervals intervals = bootstrapCoefficientIntervals(data.x, data.y, 0.01, 200, 11);
     EXPECT_FALSE(intervals.cancelled);

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/model/lambda_search.h"
-#include "engine/model/ridge_reg.h"
+#include "engine/model/ridge_model.h"
 #include "model/reference_ridge.h"
 #include "support/diag_capture.h"
 
@@ -92,18 +92,18 @@ TEST(FastPath, FitMatchesTheStepByStepFitExactly) {
         for (double lambda : {0.0, 1e-6, 0.6, 10.0}) {
             SCOPED_TRACE(std::string(data.name) + " λ=" + std::to_string(lambda));
             test::DiagCapture diag;
-            RidgeReg fast, reference;
-            const bool fastOk = fast.fit(data.x, data.y, lambda);
-            ASSERT_EQ(fastOk, test::referenceFit(reference, data.x, data.y, lambda));
-            if (!fastOk) continue;
-            expectSameBits(fast.x_mean, reference.x_mean, "x_mean");
-            expectSameBits(fast.x_std, reference.x_std, "x_std");
-            expectSameBits(fast.coef_std, reference.coef_std, "coef_std");
-            expectSameBits(fast.coef, reference.coef, "coef");
-            expectSameBits(fast.y_pred, reference.y_pred, "y_pred");
-            expectSameBits(fast.rel_residuals, reference.rel_residuals, "rel_residuals");
-            EXPECT_TRUE(sameBits(fast.mse, reference.mse));
-            EXPECT_TRUE(sameBits(fast.r2, reference.r2));
+            const std::optional<RidgeFit> fast = fitRidge(data.x, data.y, lambda);
+            const std::optional<RidgeFit> reference = test::referenceFit(data.x, data.y, lambda);
+            ASSERT_EQ(fast.has_value(), reference.has_value());
+            if (!fast) continue;
+            expectSameBits(fast->model.x_mean, reference->model.x_mean, "x_mean");
+            expectSameBits(fast->model.x_std, reference->model.x_std, "x_std");
+            expectSameBits(fast->model.coef_std, reference->model.coef_std, "coef_std");
+            expectSameBits(fast->model.coef, reference->model.coef, "coef");
+            expectSameBits(fast->y_pred, reference->y_pred, "y_pred");
+            expectSameBits(fast->rel_residuals, reference->rel_residuals, "rel_residuals");
+            EXPECT_TRUE(sameBits(fast->model.mse, reference->model.mse));
+            EXPECT_TRUE(sameBits(fast->model.r2, reference->model.r2));
         }
     }
 }

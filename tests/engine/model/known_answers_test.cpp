@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,8 +25,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/commands/fit_command.h"
+#include "engine/data/data_set.h"
 #include "engine/model/lambda_search.h"
-#include "engine/model/ridge_reg.h"
+#include "engine/model/ridge_model.h"
 #include "support/diag_capture.h"
 #include "support/scratch_folder.h"
 
@@ -134,26 +136,25 @@ void expectClose(double actual, double expected, const std::string& what,
         << what << ": " << std::setprecision(17) << actual << " vs " << expected;
 }
 
-struct Loaded {
-    RidgeReg model;
-    Matrix rows;
-    std::vector<double> targets;
-};
-
-/// Reads the data set through the CSV reader, as the fit command gets it.
-void load(const KnownAnswer& answer, Loaded& out) {
+/// Reads `csv` through the CSV reader into a workspace, as the fit command gets it.
+void load(const std::string& csv, Workspace& out) {
     test::ScratchFolder dir;
-    ASSERT_TRUE(out.model.loadCsv(dir.write("data.csv", answer.csv), out.rows, out.targets, true));
+    DataSet set = readDataSet(dir.write("data.csv", csv), DataFileReading{});
+    ASSERT_EQ(set.status, LoadStatus::Loaded);
+    const std::shared_ptr<const DataSet> data = prepareDataSet(std::move(set));
+    out.featureRows = std::shared_ptr<const Matrix>(data, &data->rows);
+    out.targetValues = std::shared_ptr<const std::vector<double>>(data, &data->targets);
+    out.data = data;
 }
 
 TEST(KnownAnswers, SearchGivesTheIndependentCvErrorsAndChoice) {
     for (const KnownAnswer& answer : knownAnswers()) {
         SCOPED_TRACE(answer.name);
         test::DiagCapture diag;
-        Loaded data;
-        ASSERT_NO_FATAL_FAILURE(load(answer, data));
+        Workspace data;
+        ASSERT_NO_FATAL_FAILURE(load(answer.csv, data));
         std::vector<CvScore> scores;
-        const double lambda = crossValidateLambda(data.rows, data.targets, 5, 1e-6, 10.0, 50, &scores);
+        const double lambda = crossValidateLambda(data.rows(), data.targets(), 5, 1e-6, 10.0, 50, &scores);
         ASSERT_EQ(scores.size(), 51u);
         EXPECT_EQ(lambda, scores[answer.chosen].lambda);
         expectClose(lambda, answer.lambda, "chosen λ");
@@ -170,20 +171,20 @@ TEST(KnownAnswers, FitCommandGivesTheIndependentModel) {
     for (const KnownAnswer& answer : knownAnswers()) {
         SCOPED_TRACE(answer.name);
         test::DiagCapture diag;
-        Loaded data;
-        ASSERT_NO_FATAL_FAILURE(load(answer, data));
-        std::vector<PredictionPair> predictions;
-        Workspace workspace{data.model, data.rows, data.targets, predictions};
+        Workspace workspace;
+        ASSERT_NO_FATAL_FAILURE(load(answer.csv, workspace));
         const FitResult result = fitFromStartColumn(workspace, 1);
         ASSERT_TRUE(result.ok()) << result.reason;
+        ASSERT_TRUE(result.fit);
+        const RidgeModel& model = result.fit->model;
         expectClose(result.lambda, answer.lambda, "λ");
-        ASSERT_EQ(data.model.coef.size(), answer.coef.size());
+        ASSERT_EQ(model.coef.size(), answer.coef.size());
         for (std::size_t j = 0; j < answer.coef.size(); ++j) {
-            expectClose(data.model.coef[j], answer.coef[j], "coef[" + std::to_string(j) + "]");
+            expectClose(model.coef[j], answer.coef[j], "coef[" + std::to_string(j) + "]");
         }
-        expectClose(data.model.r2, answer.r2, "R²");
-        expectClose(data.model.mse, answer.mse, "MSE");
-        expectClose(data.model.rmse, answer.rmse, "RMSE");
+        expectClose(model.r2, answer.r2, "R²");
+        expectClose(model.mse, answer.mse, "MSE");
+        expectClose(model.rmse, answer.rmse, "RMSE");
     }
 }
 
@@ -217,15 +218,12 @@ TEST(KnownAnswers, R2IsTheSameInEveryUnitOfTheProperty) {
         for (const auto& u : units) {
             SCOPED_TRACE(std::string(answer.name) + " in " + u.unit);
             test::DiagCapture diag;
-            test::ScratchFolder dir;
-            Loaded data;
-            ASSERT_TRUE(data.model.loadCsv(dir.write("data.csv", inOtherUnits(answer.csv, u.scale, u.offset)), data.rows,
-                                           data.targets, true));
-            std::vector<PredictionPair> predictions;
-            Workspace workspace{data.model, data.rows, data.targets, predictions};
+            Workspace workspace;
+            ASSERT_NO_FATAL_FAILURE(load(inOtherUnits(answer.csv, u.scale, u.offset), workspace));
             const FitResult result = fitFromStartColumn(workspace, 1);
             ASSERT_TRUE(result.ok()) << result.reason;
-            EXPECT_NEAR(data.model.r2, answer.r2, u.tolerance);
+            ASSERT_TRUE(result.fit);
+            EXPECT_NEAR(result.fit->model.r2, answer.r2, u.tolerance);
         }
     }
 }

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/model/lambda_search.h"
-#include "engine/model/ridge_reg.h"
+#include "engine/model/ridge_model.h"
+#include "engine/numerics/linear_prediction.h"
 #include "support/diag_capture.h"
 
 namespace matfit {
@@ -128,9 +129,10 @@ TEST(SearchLambda, FoldErrorsAndHeldOutPredictionsAreThoseOfSeparateFoldModels) 
             Matrix trainX, testX;
             std::vector<double> trainY, testY;
             splitFold(x, y, f, 5, trainX, trainY, testX, testY);
-            RidgeReg model;
-            ASSERT_TRUE(model.fit(trainX, trainY, score.lambda));
-            const std::vector<double> predicted = model.predictRowsWithCoef(testX);
+            const std::optional<RidgeFit> fit = fitRidge(trainX, trainY, score.lambda);
+            ASSERT_TRUE(fit);
+            std::vector<double> predicted;
+            for (const auto& row : testX) predicted.push_back(predictExactRow(fit->model.coef, row));
             double squares = 0.0;
             for (std::size_t r = 0; r < testX.size(); ++r) squares += (predicted[r] - testY[r]) * (predicted[r] - testY[r]);
             ASSERT_TRUE(score.folds[f].has_value());

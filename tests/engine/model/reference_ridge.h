@@ -1,16 +1,20 @@
 #pragma once
 // The fit and the λ search written step by step with the plain matrix operations: a
-// copy of every matrix, DᵀD by the generic product, a fresh model per fold and
+// copy of every matrix, DᵀD by the generic product, a fresh fit per fold and
 // candidate. Slow, but obviously right; the engine's fast path must agree with it to
 // the bit.
+#include <optional>
 #include <vector>
 
 #include "engine/model/lambda_search.h"
-#include "engine/model/ridge_reg.h"
+#include "engine/model/ridge_model.h"
 
 namespace matfit::test {
 
-bool referenceFit(RidgeReg& model, const Matrix& x, const std::vector<double>& y, double lambda);
+/// The ridge fit of `y` on `x` at `lambda`; empty where fitRidge gives no model: input
+/// that cannot be fitted, a singular system, no sample with a finite target and
+/// prediction, or a coefficient that is not finite.
+std::optional<RidgeFit> referenceFit(const Matrix& x, const std::vector<double>& y, double lambda);
 
 double referenceCrossValidateLambda(const Matrix& x, const std::vector<double>& y, int k, double lambdaLo,
                                     double lambdaHi, int steps, std::vector<CvScore>& scores);

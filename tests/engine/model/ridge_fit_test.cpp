@@ -1,9 +1,11 @@
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <gtest/gtest.h>
 
-#include "engine/model/ridge_reg.h"
+#include "engine/model/ridge_model.h"
+#include "engine/numerics/linear_prediction.h"
 #include "support/diag_capture.h"
 
 namespace matfit {
@@ -19,13 +21,13 @@ const std::vector<double> kLineTargets{3, 5, 7};
 
 TEST(RidgeFit, WithoutPenaltyRecoversAnExactLine) {
     test::DiagCapture diag;
-    RidgeReg model;
-    ASSERT_TRUE(model.fit(kLine, kLineTargets, 0.0));
-    expectNear(model.coef, {1, 2}, 1e-12);
-    expectNear(model.y_pred, {3, 5, 7}, 1e-12);
-    EXPECT_NEAR(model.mse, 0, 1e-24);
-    EXPECT_EQ(model.r2, 1.0);
-    EXPECT_EQ(model.n_samples, 3);
+    const std::optional<RidgeFit> fit = fitRidge(kLine, kLineTargets, 0.0);
+    ASSERT_TRUE(fit);
+    expectNear(fit->model.coef, {1, 2}, 1e-12);
+    expectNear(fit->y_pred, {3, 5, 7}, 1e-12);
+    EXPECT_NEAR(fit->model.mse, 0, 1e-24);
+    EXPECT_EQ(fit->model.r2, 1.0);
+    EXPECT_EQ(fit->model.n_samples, 3);
     const std::string& fitLine = diag.output.back();
     EXPECT_EQ(fitLine.rfind("[提示] 岭回归拟合完成：λ=0 | MSE=", 0), 0u) << fitLine;
     EXPECT_TRUE(fitLine.ends_with(" | R2=1")) << fitLine;
@@ -33,13 +35,16 @@ TEST(RidgeFit, WithoutPenaltyRecoversAnExactLine) {
 
 TEST(RidgeFit, PenaltyShrinksSlopesButNotTheIntercept) {
     test::DiagCapture diag;
-    RidgeReg model;
-    ASSERT_TRUE(model.fit(kLine, kLineTargets, 3.0));
+    const std::optional<RidgeFit> fit = fitRidge(kLine, kLineTargets, 3.0);
+    ASSERT_TRUE(fit);
+    const RidgeModel& model = fit->model;
     expectNear(model.coef_std, {0, 0.5}, 1e-12);
     expectNear(model.coef, {3, 1}, 1e-12);
-    expectNear(model.y_pred, {4, 5, 6}, 1e-12);
-    expectNear(model.abs_residuals, {1, 0, 1}, 1e-12);
-    expectNear(model.rel_residuals, {100.0 / 3, 0, 100.0 / 7}, 1e-9);
+    EXPECT_EQ(model.lambda, 3.0);
+    expectNear(fit->y_true, {3, 5, 7}, 0);
+    expectNear(fit->y_pred, {4, 5, 6}, 1e-12);
+    expectNear(fit->abs_residuals, {1, 0, 1}, 1e-12);
+    expectNear(fit->rel_residuals, {100.0 / 3, 0, 100.0 / 7}, 1e-9);
     EXPECT_NEAR(model.mse, 2.0 / 3, 1e-12);
     EXPECT_NEAR(model.rmse, 0.816497, 1e-6);
     EXPECT_NEAR(model.r2, 0.75, 1e-12);
@@ -54,10 +59,10 @@ TEST(RidgeFit, PenaltyShrinksSlopesButNotTheIntercept) {
 
 TEST(RidgeFit, ConstantTargetsGiveZeroR2WithAWarning) {
     test::DiagCapture diag;
-    RidgeReg model;
-    ASSERT_TRUE(model.fit(kLine, {4, 4, 4}, 0.1));
-    EXPECT_EQ(model.y_std, 1.0);
-    EXPECT_EQ(model.r2, 0.0);
+    const std::optional<RidgeFit> fit = fitRidge(kLine, {4, 4, 4}, 0.1);
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(fit->model.y_std, 1.0);
+    EXPECT_EQ(fit->model.r2, 0.0);
     EXPECT_TRUE(diag.hasError("[警告] 实验值无波动（SST=0），R2设为0"));
 }
 
@@ -81,9 +86,9 @@ TEST(RidgeFit, R2DoesNotDependOnThePropertysUnit) {
         test::DiagCapture diag;
         std::vector<double> targets;
         for (double y : kLineTargets) targets.push_back(y * c.scale + c.offset);
-        RidgeReg model;
-        ASSERT_TRUE(model.fit(kLine, targets, 3.0));
-        EXPECT_NEAR(model.r2, 0.75, 1e-9);
+        const std::optional<RidgeFit> fit = fitRidge(kLine, targets, 3.0);
+        ASSERT_TRUE(fit);
+        EXPECT_NEAR(fit->model.r2, 0.75, 1e-9);
         EXPECT_FALSE(diag.hasError("[警告] 实验值无波动（SST=0），R2设为0"));
     }
 }
@@ -93,9 +98,9 @@ TEST(RidgeFit, TargetsThatDoNotVaryGiveZeroR2AtAnyMagnitude) {
     for (const double value : {0.0, 0.1, 5e-6, 1e-12, 1e9 + 0.1, 1e15}) {
         SCOPED_TRACE(value);
         test::DiagCapture diag;
-        RidgeReg model;
-        ASSERT_TRUE(model.fit(Matrix{{1}, {2}, {3}, {4}, {5}}, std::vector<double>(5, value), 0.1));
-        EXPECT_EQ(model.r2, 0.0);
+        const std::optional<RidgeFit> fit = fitRidge(Matrix{{1}, {2}, {3}, {4}, {5}}, std::vector<double>(5, value), 0.1);
+        ASSERT_TRUE(fit);
+        EXPECT_EQ(fit->model.r2, 0.0);
         EXPECT_TRUE(diag.hasError("[警告] 实验值无波动（SST=0），R2设为0"));
         EXPECT_TRUE(diag.output.size() >= 3 && diag.output[2].find(" | SST=0 | ") != std::string::npos)
             << (diag.output.size() >= 3 ? diag.output[2] : "");
@@ -104,91 +109,82 @@ TEST(RidgeFit, TargetsThatDoNotVaryGiveZeroR2AtAnyMagnitude) {
 
 TEST(RidgeFit, ZeroTargetHasZeroRelativeResidualAndBadModelsReportZeroR2) {
     test::DiagCapture diag;
-    RidgeReg model;
-    ASSERT_TRUE(model.fit(Matrix{{1}, {2}, {3}, {4}}, {0, 10, 0, 10}, 1000.0));
-    EXPECT_GT(model.abs_residuals[0], 0.0);
-    EXPECT_EQ(model.rel_residuals[0], 0.0);
+    const std::optional<RidgeFit> fit = fitRidge(Matrix{{1}, {2}, {3}, {4}}, {0, 10, 0, 10}, 1000.0);
+    ASSERT_TRUE(fit);
+    EXPECT_GT(fit->abs_residuals[0], 0.0);
+    EXPECT_EQ(fit->rel_residuals[0], 0.0);
 
-    // Predictions worse than the mean: computeMetrics clamps R² at 0.
-    model.y_true = {1, 2, 3};
-    model.y_pred = {3, 2, 1};
-    model.computeMetrics();
-    EXPECT_EQ(model.r2, 0.0);
+    // Predictions worse than the mean are clamped to R² = 0. In-sample a ridge fit never
+    // does worse than the mean, except on the samples its metrics count: the third row is
+    // longer than the first, so it is fitted but has no prediction, and the line that the
+    // far-off third target pulls down misses the first two targets (SST 0.5) by far.
+    const std::optional<RidgeFit> bad = fitRidge(Matrix{{1}, {2}, {3, 0}}, {1, 2, -100}, 0.0);
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->abs_residuals.size(), 2u);
+    EXPECT_GT(bad->model.mse, 0.5);
+    EXPECT_EQ(bad->model.r2, 0.0);
+    EXPECT_TRUE(diag.hasError("[警告] 第3个样本值无效（NAN/INF），跳过"));
 }
 
-TEST(RidgeFit, MismatchedInputChangesNothing) {
-    test::DiagCapture diag;
-    RidgeReg model;
-    EXPECT_FALSE(model.fit(kLine, {1, 2}, 0.1));
-    EXPECT_FALSE(model.fit(Matrix{{1, 2}, {3}}, {1, 2}, 0.1));  // a row shorter than the first
-    EXPECT_EQ(diag.error[0], "[错误] 特征和标签维度不匹配/为空：特征数=3，标签数=2");
-    EXPECT_EQ(model.lambda, 0.01);
-    EXPECT_TRUE(model.y_true.empty());
-    EXPECT_FALSE(model.standardized);
-}
-
-TEST(RidgeFit, NonFiniteValuesLeaveNoValidSample) {
+TEST(RidgeFit, GivesNoModelWhenTheFitHasNone) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (double bad : {nan, inf}) {
+    struct Case {
+        const char* name;
+        Matrix x;
+        std::vector<double> y;
+        double lambda;
+        std::vector<std::string> errors;  // lines that must be among the error lines
+        bool invalidSamples = false;      // no valid sample: no metrics are reported
+    };
+    const Case cases[] = {
+        {"fewer targets than rows", kLine, {1, 2}, 0.1, {"[错误] 特征和标签维度不匹配/为空：特征数=3，标签数=2"}},
+        {"a row shorter than the first", {{1, 2}, {3}}, {1, 2}, 0.1,
+         {"[错误] 特征和标签维度不匹配/为空：特征数=2，标签数=2"}},
+        {"no rows", {}, {}, 0.1, {"[错误] 特征和标签维度不匹配/为空：特征数=0，标签数=0"}},
+        // Without a valid sample (a NaN or an infinity spreads through the scaling) the
+        // fit has no metrics to stand on.
+        {"a NaN feature", {{1}, {nan}, {3}}, {1, 2, 3}, 0.1,
+         {"[警告] 第1个样本值无效（NAN/INF），跳过", "[警告] 第3个样本值无效（NAN/INF），跳过"},
+         true},
+        {"an infinite feature", {{1}, {inf}, {3}}, {1, 2, 3}, 0.1,
+         {"[警告] 第1个样本值无效（NAN/INF），跳过", "[警告] 第3个样本值无效（NAN/INF），跳过"},
+         true},
+        // Two identical columns without penalty make DᵀD singular.
+        {"singular system", {{1, 1}, {2, 2}, {3, 3}}, {1, 2, 4}, 0.0, {"[错误] 矩阵奇异（行列式为0），无法求逆"}},
+        // The targets' deviation overflows: neither a prediction nor a coefficient is finite.
+        {"targets near 1e155", kLine, {1e155, 3e155, 2e155}, 0.1, {"[警告] 第2个样本值无效（NAN/INF），跳过"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         test::DiagCapture diag;
-        RidgeReg model;
-        EXPECT_TRUE(model.fit(Matrix{{1}, {bad}, {3}}, {1, 2, 3}, 0.1));
-        EXPECT_TRUE(model.abs_residuals.empty());
-        EXPECT_TRUE(model.rel_residuals.empty());
-        EXPECT_EQ(model.y_true.size(), 3u);
-        EXPECT_EQ(model.mse, 0.0);
-        EXPECT_EQ(model.r2, 0.0);
-        EXPECT_TRUE(diag.hasError("[警告] 第1个样本值无效（NAN/INF），跳过"));
-        EXPECT_TRUE(diag.hasError("[警告] 第3个样本值无效（NAN/INF），跳过"));
-        for (const auto& line : diag.output) EXPECT_EQ(line.find("[调试]"), std::string::npos);
+        EXPECT_FALSE(fitRidge(c.x, c.y, c.lambda));
+        for (const std::string& line : c.errors) EXPECT_TRUE(diag.hasError(line)) << line;
+        if (c.invalidSamples) {
+            for (const auto& line : diag.output) EXPECT_EQ(line.find("[调试]"), std::string::npos);
+        }
     }
 }
 
-TEST(RidgeFit, SingularSystemFailsButKeepsThePreviousModel) {
-    test::DiagCapture diag;
-    RidgeReg model;
-    ASSERT_TRUE(model.fit(kLine, kLineTargets, 3.0));
-    const auto previous = model.coef;
-    // Two identical columns without penalty make DᵀD singular.
-    EXPECT_FALSE(model.fit(Matrix{{1, 1}, {2, 2}, {3, 3}}, {1, 2, 4}, 0.0));
-    EXPECT_EQ(model.coef, previous);
-    EXPECT_EQ(model.lambda, 0.0);
-    EXPECT_TRUE(diag.hasError("[错误] 矩阵奇异（行列式为0），无法求逆"));
-}
-
-TEST(RidgeRegPredict, FreshModelAndWrongSampleSizes) {
-    RidgeReg fresh;
+TEST(RidgeModelPredict, FreshModelAndWrongSampleSizes) {
+    const RidgeModel fresh;
     EXPECT_EQ(fresh.lambda, 0.01);
     EXPECT_EQ(fresh.y_std, 1.0);
     EXPECT_TRUE(std::isnan(fresh.predict({1})));
-    EXPECT_TRUE(std::isnan(fresh.predictWithCoef({1})));
+    EXPECT_TRUE(std::isnan(predictExactRow(fresh.coef, {1})));
 
     test::DiagCapture diag;
-    RidgeReg model;
-    ASSERT_TRUE(model.fit(kLine, kLineTargets, 3.0));
+    const std::optional<RidgeFit> fit = fitRidge(kLine, kLineTargets, 3.0);
+    ASSERT_TRUE(fit);
+    const RidgeModel& model = fit->model;
     EXPECT_NEAR(model.predict({2}), 5, 1e-12);
-    EXPECT_NEAR(model.predictWithCoef({2}), 5, 1e-12);
+    EXPECT_NEAR(predictExactRow(model.coef, {2}), 5, 1e-12);
+    EXPECT_NEAR(model.predict({3}), 6, 1e-12);
     EXPECT_TRUE(std::isnan(model.predict({})));
     EXPECT_TRUE(std::isnan(model.predict({1, 2})));
-    EXPECT_TRUE(std::isnan(model.predictWithCoef({1, 2})));
-    const double sample[] = {3};
-    EXPECT_NEAR(model.predictArray(sample, 1), 6, 1e-12);
-    EXPECT_TRUE(std::isnan(model.predictArray(nullptr, 1)));
-    EXPECT_TRUE(std::isnan(model.predictArray(sample, 2)));
-    const auto rows = model.predictRowsWithCoef(kLine);
-    expectNear(rows, model.predictRows(kLine), 1e-12);
-}
-
-TEST(RidgeRegPredict, PredictionIntervalUsesNormalQuantiles) {
-    RidgeReg model;
-    model.rmse = 2;
-    const auto [low95, high95] = model.predictionInterval(10, 0.95);
-    EXPECT_NEAR(low95, 6.08, 1e-12);
-    EXPECT_NEAR(high95, 13.92, 1e-12);
-    const auto [low90, high90] = model.predictionInterval(10, 0.9);
-    EXPECT_NEAR(low90, 6.71, 1e-12);
-    EXPECT_NEAR(high90, 13.29, 1e-12);
+    EXPECT_TRUE(std::isnan(predictExactRow(model.coef, {1, 2})));
+    // The standardised route and the data-unit coefficients agree on every row.
+    for (const auto& row : kLine) EXPECT_NEAR(predictExactRow(model.coef, row), model.predict(row), 1e-12);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "engine/model/lambda_search.h"
 #include "engine/numerics/ridge_equations.h"
-#include "engine/model/ridge_reg.h"
+#include "engine/model/ridge_model.h"
 #include "model/reference_ridge.h"
 #include "support/diag_capture.h"
 
@@ -111,12 +111,13 @@ TEST(RidgeEquations, FormFollowsTheShapeOfTheData) {
 TEST(RidgeEquations, FitOnManyMoreColumnsThanRowsAgreesWithTheStepByStepFit) {
     const WideData data = wideData(12, 600, 7, 100);
     test::DiagCapture diag;
-    RidgeReg fast, reference;
-    ASSERT_TRUE(fast.fit(data.x, data.y, 0.4));
-    ASSERT_TRUE(test::referenceFit(reference, data.x, data.y, 0.4));
-    expectClose(fast.coef_std, reference.coef_std, 1e-8);
-    expectClose(fast.y_pred, reference.y_pred, 1e-10);
-    EXPECT_NEAR(fast.r2, reference.r2, 1e-9);
+    const std::optional<RidgeFit> fast = fitRidge(data.x, data.y, 0.4);
+    const std::optional<RidgeFit> reference = test::referenceFit(data.x, data.y, 0.4);
+    ASSERT_TRUE(fast);
+    ASSERT_TRUE(reference);
+    expectClose(fast->model.coef_std, reference->model.coef_std, 1e-8);
+    expectClose(fast->y_pred, reference->y_pred, 1e-10);
+    EXPECT_NEAR(fast->model.r2, reference->model.r2, 1e-9);
 }
 
 TEST(RidgeEquations, LambdaSearchOnWideDataAgreesWithTheStepByStepSearch) {

@@ -1,11 +1,16 @@
-// Reads back the model file that RidgeReg::exportModel writes (GBK, numbers "%.6f"):
-// the header with the property, the intercept, one line per feature, the metrics.
+// The model file (GBK, CR LF line ends, numbers "%.6f"): the header with the property,
+// the intercept, one line per feature with its range, the metrics. Written from a fit
+// and read back for prediction.
+#include "engine/files/model_csv.h"
+
 #include <optional>
 #include <string>
 
+#include "engine/files/output_text.h"
+#include "engine/text/diagnostics.h"
 #include "engine/text/gbk_text.h"
 #include "engine/text/number_parse.h"
-#include "engine/files/saved_model_readers.h"
+#include "engine/text/number_text.h"
 #include "engine/text/text_lines.h"
 
 namespace matfit {
@@ -67,7 +72,68 @@ constexpr MetricLine kMetricLines[] = {
     {"R2", gbk::kModelR2Name, gbk::kModelR2, &SavedModel::r2},
 };
 
+template <class T>
+T valueOrZero(const std::vector<T>& values, std::size_t i) {
+    return i < values.size() ? values[i] : T{};
+}
+
 }  // namespace
+
+bool exportModel(const std::string& path, const DataSet& data, const ColumnSelection& selection,
+                 const RidgeModel& model) {
+    const std::vector<std::string>& feature_names = data.featureNames;
+    const std::vector<double>& feature_min = data.columnMin;
+    const std::vector<double>& feature_max = data.columnMax;
+    const std::vector<double>& coef = model.coef;
+    if (feature_names.empty() || feature_min.empty() || feature_max.empty()) {
+        diagErr() << "[错误] 未加载数据或未计算特征极值，无法导出";
+        return false;
+    }
+    if (coef.empty()) {
+        diagErr() << "[错误] 未完成模型拟合，无拟合系数可导出";
+        return false;
+    }
+    const std::vector<std::size_t> columns = selection.fittedColumns(feature_names.size());
+    const auto p = static_cast<std::int64_t>(columns.size());
+    if (static_cast<std::int64_t>(coef.size()) != p + 1) {
+        diagErr() << "[错误] 系数维度与特征数不匹配：系数数=" << coef.size() << "，特征数=" << p;
+        return false;
+    }
+
+    OutputText text;
+    text << gbk::kModelHeader << data.propertyName;
+    text.endLine();
+    text << gbk::kModelIntercept;
+    text.fixed(coef[0], 6) << gbk::kModelInterceptTail;
+    text.endLine();
+    for (std::int64_t i = 1; i <= p; ++i) {
+        const std::size_t column = columns[static_cast<std::size_t>(i - 1)];
+        text << std::to_string(i) << "," << feature_names[column] << ",";
+        text.fixed(coef[static_cast<std::size_t>(i)], 6) << ",";
+        // A data set whose first row is shorter than its header has no range for the
+        // trailing names; those columns cannot have been fitted, but stay defensive.
+        text.fixed(valueOrZero(feature_min, column), 6) << ",";
+        text.fixed(valueOrZero(feature_max, column), 6);
+        text.endLine();
+    }
+    text << gbk::kModelMetricsHeader;
+    text.endLine();
+    text << gbk::kModelLambda;
+    text.fixed(model.lambda, 6).endLine();
+    text << gbk::kModelMseName;
+    text.fixed(model.mse, 6) << gbk::kModelMse;
+    text.endLine();
+    text << gbk::kModelRmseName;
+    text.fixed(model.rmse, 6) << gbk::kModelRmse;
+    text.endLine();
+    text << gbk::kModelR2Name;
+    text.fixed(model.r2, 6) << gbk::kModelR2;
+    text.endLine();
+
+    if (!text.writeTo(path)) return false;
+    diagOut() << "[提示] 特征统计+拟合系数已导出到：" << path;
+    return true;
+}
 
 SavedModelRead parseModelFile(std::string_view bytes, const GbkToUtf8& gbkToUtf8) {
     const auto utf8 = [&](std::string_view gbk) { return gbkToUtf8 ? gbkToUtf8(gbk) : std::string(gbk); };

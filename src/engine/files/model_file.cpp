@@ -1,6 +1,6 @@
 // Telling the two kinds of model file apart, the rules every model read must meet, and
 // reading a model file from disk.
-#include "engine/files/saved_model.h"
+#include "engine/files/model_file.h"
 
 #include <cmath>
 #include <cstdint>
@@ -8,8 +8,9 @@
 #include <new>
 #include <unordered_set>
 
+#include "engine/files/model_csv.h"
+#include "engine/files/model_json.h"
 #include "engine/platform/regular_file.h"
-#include "engine/files/saved_model_readers.h"
 
 namespace matfit {
 namespace {

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/files/saved_model_readers.h"
+#include "engine/files/model_json.h"
 
 namespace matfit {
 namespace {

@@ -1,0 +1,23 @@
+#pragma once
+// The full-precision JSON model file (DATA.csv_模型.json): its writer and its reader.
+#include <string>
+#include <string_view>
+
+#include "engine/files/saved_model.h"
+
+namespace matfit {
+
+/// The JSON text of `model`, pretty-printed: each number as the shortest text that reads
+/// back to the same double (at most 17 significant digits); a number that is not finite
+/// as null. Names that are not UTF-8 get U+FFFD.
+std::string savedModelJson(const SavedModel& model);
+
+/// True when `bytes` start with '{' after a UTF-8 byte order mark and white space: JSON
+/// text, which a model file (CSV) never is.
+bool looksLikeJson(std::string_view bytes);
+
+/// Reads the JSON model file as it states the model (parseSavedModel then checks it). A
+/// required number that is null (how a number that is not finite is written) reads as NaN.
+SavedModelRead parseSavedModelJson(std::string_view bytes);
+
+}  // namespace matfit
