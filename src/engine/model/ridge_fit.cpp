@@ -8,6 +8,7 @@
 #include "engine/numerics/parallel.h"
 #include "engine/numerics/ridge_equations.h"
 #include "engine/model/model_checks.h"
+#include "engine/model/r_squared.h"
 #include "engine/model/ridge_reg.h"
 
 namespace matfit {
@@ -120,9 +121,7 @@ void RidgeReg::computeMetrics() {
         diagErr() << "[警告] 实验值无波动（SST=0），R2设为0";
         r2 = 0.0;
     } else {
-        r2 = 1.0 - sse / sst;
-        if (!(r2 <= 1.0)) r2 = 1.0;  // also turns NaN into 1
-        if (r2 < 0.0) r2 = 0.0;
+        r2 = inSampleRSquared(sse, sst);
     }
     diagOut() << "[调试] 误差计算完成：有效样本数=" << m << " | SSE=" << sse << " | SST=" << sst << " | 实验值均值=" << mean;
 }
