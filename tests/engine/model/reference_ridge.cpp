@@ -68,11 +68,11 @@ bool referenceFit(RidgeReg& model, const Matrix& x, const std::vector<double>& y
     for (std::size_t i = 0; i < q; ++i) {
         for (std::size_t k = 0; k < q; ++k) system[i][k] = penalty[i][k] * lambda + system[i][k];
     }
-    Matrix inverse;
-    if (!matInverse(system, inverse)) return false;
+    const std::optional<Matrix> inverse = matInverse(system);
+    if (!inverse) return false;
     Matrix targets(ys.size(), std::vector<double>(1));
     for (std::size_t i = 0; i < ys.size(); ++i) targets[i][0] = ys[i];
-    const Matrix beta = matMultiply(inverse, matMultiply(designT, targets));
+    const Matrix beta = matMultiply(*inverse, matMultiply(designT, targets));
     model.coef_std.clear();
     for (const auto& row : beta) model.coef_std.push_back(row[0]);
     model.y_pred = model.toDataScale(model.predictStandardizedRows(xs));
