@@ -119,7 +119,7 @@ FitResult fitSteps(Workspace& workspace, std::int32_t startColumn, const std::ve
         return result;
     }
     if (progress) progress(kFitSteps, kFitSteps);
-    fillPredictions(workspace.targetValues, workspace.featureRows, model.coef, workspace.predictions);
+    workspace.predictions = fillPredictions(workspace.targetValues, workspace.featureRows, model.coef);
     log.push_back("拟合优度R² = " + formatFixed(model.r2, 6));
     log.push_back("MSE = " + formatFixed(model.mse, 6));
     log.push_back("RMSE = " + formatFixed(model.rmse, 6));
