@@ -81,20 +81,18 @@ bool referenceFit(RidgeReg& model, const Matrix& x, const std::vector<double>& y
     return true;
 }
 
-double referenceCrossValidateLambda(const Matrix& x, const std::vector<double>& y, int k, double lambdaLo,
-                                    double lambdaHi, int steps, std::vector<CvScore>& scores) {
-    scores.clear();
+LambdaSearch referenceSearchLambda(const Matrix& x, const std::vector<double>& y, int k, double lambdaLo,
+                                   double lambdaHi, int steps) {
+    LambdaSearch search;
     double bestMse = 1e20;
-    double bestLambda = lambdaLo;
+    search.lambda = lambdaLo;
     const double step = (lambdaHi - lambdaLo) / steps;
     for (int j = 0; j <= steps; ++j) {
         const double candidate = j * step + lambdaLo;
         double sum = 0.0;
         int validFolds = 0;
         for (int f = 0; f < k; ++f) {
-            Matrix trainX, testX;
-            std::vector<double> trainY, testY;
-            splitFold(x, y, f, k, trainX, trainY, testX, testY);
+            const auto [trainX, trainY, testX, testY] = splitFold(x, y, f, k);
             if (trainX.empty() || testX.empty()) continue;
             RidgeReg foldModel;
             if (!referenceFit(foldModel, trainX, trainY, candidate)) continue;
@@ -110,12 +108,12 @@ double referenceCrossValidateLambda(const Matrix& x, const std::vector<double>& 
             score.mse = sum / validFolds;
             if (*score.mse < bestMse) {
                 bestMse = *score.mse;
-                bestLambda = candidate;
+                search.lambda = candidate;
             }
         }
-        scores.push_back(score);
+        search.scores.push_back(score);
     }
-    return bestLambda;
+    return search;
 }
 
 }  // namespace matfit::test
