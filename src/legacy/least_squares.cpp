@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/model/r_squared.h"
 #include "engine/text/number_text.h"
 #include "legacy/normal_equations.h"
 
@@ -55,7 +56,7 @@ bool solveLeastSquares(const Matrix& x, const std::vector<double>& y, std::vecto
         return false;
     }
     coefficients = std::move(solution);
-    r2 = 1.0 - sums.ssRes / sums.ssTot;
+    r2 = rSquared(sums.ssRes, sums.ssTot);
     mse = sums.ssRes / static_cast<double>(n);
     log.write("多元线性拟合完成：R²=" + formatFixed(r2, 6) + "，MSE=" + formatFixed(mse, 8));
     return true;

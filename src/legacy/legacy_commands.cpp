@@ -119,7 +119,7 @@ void runMultiFit(const std::vector<Recipe>& recipes, const std::vector<std::stri
     }
     logFittedModel(oxideNames, propertyName, coefficients, columnMeans(x),
                    {"拟合优度 R² = " + formatFixed(r2, 6), "均方残差 MSE = " + formatFixed(mse, 8)}, log);
-    fillPredictions(y, x, coefficients, predictions);
+    predictions = fillPredictions(y, x, coefficients);
     exportPredictions(predictions, exportFolder, log);
 }
 
@@ -154,7 +154,7 @@ void runMultiFitRidge(const std::vector<Recipe>& recipes, std::vector<std::strin
                    {"拟合优度 R² = " + formatFixed(r2, 6), "拟合均方残差 MSE = " + formatFixed(mse, 8),
                     "交叉验证最优MSE = " + formatFixed(bestMse, 8)},
                    log);
-    fillPredictions(y, x, coefficients, predictions);
+    predictions = fillPredictions(y, x, coefficients);
     exportPredictions(predictions, exportFolder, log);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/model/r_squared.h"
 #include "engine/numerics/deviation_floor.h"
 #include "engine/text/float_text.h"
 #include "engine/numerics/linear_prediction.h"
@@ -104,7 +105,7 @@ bool solveRidge(const Matrix& rows, const std::vector<double>& y, std::vector<do
     const ResidualSums sums = residualSums(rows, y, solution);
     if (std::fabs(sums.ssTot) < kSingular) return false;
     coefficients = std::move(solution);
-    r2 = 1.0 - sums.ssRes / sums.ssTot;
+    r2 = rSquared(sums.ssRes, sums.ssTot);
     mse = sums.ssRes / static_cast<double>(n);
     return true;
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "engine/model/r_squared.h"
+
 namespace matfit {
 
 bool fitLine(const std::vector<double>& x, const std::vector<double>& y, double& slope, double& intercept, double& r2) {
@@ -31,7 +33,7 @@ bool fitLine(const std::vector<double>& x, const std::vector<double>& y, double&
     if (std::fabs(ssTot) < kFlat) return false;
     slope = a;
     intercept = b;
-    r2 = 1.0 - ssRes / ssTot;
+    r2 = rSquared(ssRes, ssTot);
     return true;
 }
 

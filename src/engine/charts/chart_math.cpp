@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/model/r_squared.h"
+
 namespace matfit {
 
 PredictionLine fitPredictionLine(const std::vector<PredictionPair>& pairs) {
@@ -46,7 +48,7 @@ PredictionLine fitPredictionLine(const std::vector<PredictionPair>& pairs) {
     line.defined = true;
     line.slope = slope;
     line.intercept = intercept;
-    line.r2 = ssTot > 0.0 ? 1.0 - ssRes / ssTot : std::numeric_limits<double>::quiet_NaN();
+    line.r2 = ssTot > 0.0 ? rSquared(ssRes, ssTot) : std::numeric_limits<double>::quiet_NaN();
     return line;
 }
 

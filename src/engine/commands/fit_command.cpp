@@ -109,9 +109,7 @@ FitResult fitSteps(const Workspace& workspace, std::int32_t startColumn,
     // The final fit is a step of its own: a stop asked for during it still counts.
     if (progress && !progress(kFitSteps, kFitSteps)) return cancelled();
     const RidgeModel& model = fit->model;
-    std::vector<PredictionPair> pairs;
-    fillPredictions(targets, rows, model.coef, pairs);
-    result.predictions = std::make_shared<const std::vector<PredictionPair>>(std::move(pairs));
+    result.predictions = std::make_shared<const std::vector<PredictionPair>>(fillPredictions(targets, rows, model.coef));
     log.push_back("拟合优度R² = " + formatFixed(model.r2, 6));
     log.push_back("MSE = " + formatFixed(model.mse, 6));
     log.push_back("RMSE = " + formatFixed(model.rmse, 6));

@@ -154,25 +154,20 @@ void predictHeldOut(const Matrix& x, FoldBlock test, const FoldFits& fits, std::
 
 }  // namespace
 
-void splitFold(const Matrix& x, const std::vector<double>& y, int fold, int k, Matrix& trainX,
-               std::vector<double>& trainY, Matrix& testX, std::vector<double>& testY) {
-    trainX.clear();
-    trainY.clear();
-    testX.clear();
-    testY.clear();
+FoldSplit splitFold(const Matrix& x, const std::vector<double>& y, int fold, int k) {
+    FoldSplit split;
     const FoldBlock block = foldBlock(x.size(), fold, k);
     for (std::size_t r = 0; r < x.size(); ++r) {
         const bool inTest = r >= block.begin && r < block.end;
-        (inTest ? testX : trainX).push_back(x[r]);
-        (inTest ? testY : trainY).push_back(y[r]);
+        (inTest ? split.testX : split.trainX).push_back(x[r]);
+        (inTest ? split.testY : split.trainY).push_back(y[r]);
     }
+    return split;
 }
 
 double crossValidateLambda(const Matrix& x, const std::vector<double>& y, int k, double lambdaLo, double lambdaHi,
-                           int steps, std::vector<CvScore>* scores) {
-    LambdaSearch search = searchLambda(x, y, k, lambdaLo, lambdaHi, steps);
-    if (scores) *scores = std::move(search.scores);
-    return search.lambda;
+                           int steps) {
+    return searchLambda(x, y, k, lambdaLo, lambdaHi, steps).lambda;
 }
 
 double lambdaOneSe(const std::vector<CvScore>& scores, double chosen) {

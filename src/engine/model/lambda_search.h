@@ -30,17 +30,23 @@ struct LambdaSearch {
     std::vector<double> heldOut;
 };
 
+/// The rows of one fold: those it holds out and the rest, each with their targets.
+struct FoldSplit {
+    Matrix trainX;
+    std::vector<double> trainY;
+    Matrix testX;
+    std::vector<double> testY;
+};
+
 /// Splits rows in file order: fold f of k is the block [f·(m/k), (f+1)·(m/k)), the
 /// last fold also takes the remainder rows.
-void splitFold(const Matrix& x, const std::vector<double>& y, int fold, int k, Matrix& trainX,
-               std::vector<double>& trainY, Matrix& testX, std::vector<double>& testY);
+FoldSplit splitFold(const Matrix& x, const std::vector<double>& y, int fold, int k);
 
 /// Tries λ_j = j·(hi − lo)/steps + lo for j = 0 … steps and returns the one with the
 /// lowest average held-out MSE (ties keep the smaller λ). Invalid parameters give 0.1;
-/// no valid fold at all gives lo. When `scores` is given it receives one entry per
-/// candidate.
+/// no valid fold at all gives lo. searchLambda also gives every candidate's score.
 double crossValidateLambda(const Matrix& x, const std::vector<double>& y, int k, double lambdaLo, double lambdaHi,
-                           int steps, std::vector<CvScore>* scores = nullptr);
+                           int steps);
 
 /// crossValidateLambda with the fold details and the held-out predictions. The
 /// held-out pass costs O(rows × features) on top of the search. `progress` hears of

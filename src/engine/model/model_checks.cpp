@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/model/r_squared.h"
+
 namespace matfit {
 
 bool allFinite(const std::vector<double>& values) {
@@ -70,7 +72,7 @@ HeldOutAccuracy heldOutAccuracy(const std::vector<double>& predicted, const std:
         if (std::isfinite(predicted[i]) && std::isfinite(actual[i]))
             ssRes += (actual[i] - predicted[i]) * (actual[i] - predicted[i]);
     }
-    return {spread.constant ? kNaN : 1.0 - ssRes / spread.sumOfSquares,
+    return {spread.constant ? kNaN : rSquared(ssRes, spread.sumOfSquares),
             std::sqrt(ssRes / static_cast<double>(spread.count))};
 }
 

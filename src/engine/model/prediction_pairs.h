@@ -11,11 +11,11 @@ struct PredictionPair {
     double predictedValue = 0.0;
 };
 
-/// Rebuilds `out`: one pair per row that has a target, predicted = c[0] + Σ c[j]·x[j−1].
-/// Values missing from a short row count as 0; no coefficients give an empty list.
-/// Throws std::bad_alloc, with `out` as it was, when memory runs out.
-void fillPredictions(const std::vector<double>& y, const Matrix& x, const std::vector<double>& c,
-                     std::vector<PredictionPair>& out);
+/// One pair per row that has a target, predicted = c[0] + Σ c[j]·x[j−1]. Values missing
+/// from a short row count as 0; no coefficients give an empty list. Throws std::bad_alloc
+/// when memory runs out, so a caller that assigns the result keeps its old list then.
+std::vector<PredictionPair> fillPredictions(const std::vector<double>& y, const Matrix& x,
+                                            const std::vector<double>& c);
 
 /// Fixed search parameters of the fit command.
 inline constexpr int kFitFolds = 5;

@@ -7,6 +7,7 @@
 
 #include "engine/model/coefficient_units.h"
 #include "engine/model/model_checks.h"
+#include "engine/model/r_squared.h"
 #include "engine/numerics/deviation_floor.h"
 #include "engine/numerics/linear_prediction.h"
 #include "engine/numerics/parallel.h"
@@ -78,9 +79,7 @@ void computeMetrics(RidgeFit& fit) {
         diagErr() << "[警告] 实验值无波动（SST=0），R2设为0";
         model.r2 = 0.0;
     } else {
-        model.r2 = 1.0 - sse / sst;
-        if (!(model.r2 <= 1.0)) model.r2 = 1.0;  // also turns NaN into 1
-        if (model.r2 < 0.0) model.r2 = 0.0;
+        model.r2 = inSampleRSquared(sse, sst);
     }
     diagOut() << "[调试] 误差计算完成：有效样本数=" << m << " | SSE=" << sse << " | SST=" << sst
               << " | 实验值均值=" << spread.mean;

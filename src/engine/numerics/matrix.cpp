@@ -50,11 +50,11 @@ Matrix matIdentity(int n) {
     return m;
 }
 
-bool matInverse(const Matrix& a, Matrix& out) {
+std::optional<Matrix> matInverse(const Matrix& a) {
     constexpr double kTolerance = 1e-12;
     if (a.empty() || columnCount(a) != a.size()) {
         diagErr() << "[错误] 矩阵必须是方阵才能求逆";
-        return false;
+        return std::nullopt;
     }
     const std::size_t n = a.size();
     Matrix g(n, std::vector<double>(2 * n, 0.0));
@@ -66,7 +66,7 @@ bool matInverse(const Matrix& a, Matrix& out) {
         const double pivot = g[j][j];
         if (std::fabs(pivot) < kTolerance) {
             diagErr() << "[错误] 矩阵奇异（行列式为0），无法求逆";
-            return false;
+            return std::nullopt;
         }
         for (double& v : g[j]) v /= pivot;
         for (std::size_t k = 0; k < n; ++k) {
@@ -77,11 +77,11 @@ bool matInverse(const Matrix& a, Matrix& out) {
             }
         }
     }
-    out.assign(n, std::vector<double>(n, 0.0));
+    Matrix inverse(n, std::vector<double>(n, 0.0));
     for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < n; ++j) out[i][j] = g[i][n + j];
+        for (std::size_t j = 0; j < n; ++j) inverse[i][j] = g[i][n + j];
     }
-    return true;
+    return inverse;
 }
 
 }  // namespace matfit

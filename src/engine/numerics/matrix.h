@@ -1,7 +1,8 @@
 #pragma once
 // Dense matrices as a vector of rows. The column count is the first row's length;
 // every operation assumes all rows are that long. Failures write one diagnostic
-// line and give an empty result or false; nothing throws for bad dimensions.
+// line and give an empty result; nothing throws for bad dimensions.
+#include <optional>
 #include <vector>
 
 namespace matfit {
@@ -19,8 +20,7 @@ Matrix matTranspose(const Matrix& a);
 Matrix matIdentity(int n);
 
 /// Gauss–Jordan inverse without row exchanges, pivot tolerance 1e-12 (a pivot of
-/// exactly 1e-12 is accepted). False for a non-square or singular A; `out` is written
-/// only on success.
-bool matInverse(const Matrix& a, Matrix& out);
+/// exactly 1e-12 is accepted). None for a non-square or singular A.
+std::optional<Matrix> matInverse(const Matrix& a);
 
 }  // namespace matfit

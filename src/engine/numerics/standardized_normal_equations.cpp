@@ -152,9 +152,9 @@ std::vector<double> solveStandardizedRidge(const NormalEquations& equations, dou
     Matrix system = equations.gram;
     // The intercept (entry 0) is not penalised.
     for (std::size_t i = 1; i < equations.q; ++i) system[i][i] = lambda + system[i][i];
-    Matrix inverse;
-    if (!matInverse(system, inverse)) return {};
-    const Matrix beta = matMultiply(inverse, equations.rhs);
+    const std::optional<Matrix> inverse = matInverse(system);
+    if (!inverse) return {};
+    const Matrix beta = matMultiply(*inverse, equations.rhs);
     std::vector<double> coefficients;
     coefficients.reserve(equations.q);
     for (const auto& row : beta) coefficients.push_back(row[0]);

@@ -72,9 +72,12 @@ TEST(FastPath, LambdaSearchMatchesTheStepByStepSearchExactly) {
     for (const DataSet& data : dataSets()) {
         SCOPED_TRACE(data.name);
         test::DiagCapture diag;
-        std::vector<CvScore> fast, reference;
-        const double fastLambda = crossValidateLambda(data.x, data.y, 5, 1e-6, 10.0, 50, &fast);
-        const double referenceLambda = test::referenceCrossValidateLambda(data.x, data.y, 5, 1e-6, 10.0, 50, reference);
+        const LambdaSearch fastSearch = searchLambda(data.x, data.y, 5, 1e-6, 10.0, 50);
+        const LambdaSearch referenceSearch = test::referenceSearchLambda(data.x, data.y, 5, 1e-6, 10.0, 50);
+        const double fastLambda = fastSearch.lambda;
+        const double referenceLambda = referenceSearch.lambda;
+        const std::vector<CvScore>& fast = fastSearch.scores;
+        const std::vector<CvScore>& reference = referenceSearch.scores;
         EXPECT_TRUE(sameBits(fastLambda, referenceLambda)) << fastLambda << " vs " << referenceLambda;
         ASSERT_EQ(fast.size(), reference.size());
         for (std::size_t c = 0; c < fast.size(); ++c) {

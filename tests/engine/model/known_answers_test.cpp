@@ -153,8 +153,9 @@ TEST(KnownAnswers, SearchGivesTheIndependentCvErrorsAndChoice) {
         test::DiagCapture diag;
         Workspace data;
         ASSERT_NO_FATAL_FAILURE(load(answer.csv, data));
-        std::vector<CvScore> scores;
-        const double lambda = crossValidateLambda(data.rows(), data.targets(), 5, 1e-6, 10.0, 50, &scores);
+        const LambdaSearch search = searchLambda(data.rows(), data.targets(), 5, 1e-6, 10.0, 50);
+        const double lambda = search.lambda;
+        const std::vector<CvScore>& scores = search.scores;
         ASSERT_EQ(scores.size(), 51u);
         EXPECT_EQ(lambda, scores[answer.chosen].lambda);
         expectClose(lambda, answer.lambda, "chosen λ");

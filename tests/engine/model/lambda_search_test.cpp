@@ -27,12 +27,11 @@ TEST(SplitFold, BlocksInFileOrderWithTheRemainderInTheLastFold) {
     const std::vector<double> y = targetsOf(x);
     const std::vector<std::vector<double>> expectedTests = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {8, 9, 10, 11}};
     for (int f = 0; f < 5; ++f) {
-        Matrix trainX, testX;
-        std::vector<double> trainY, testY;
-        splitFold(x, y, f, 5, trainX, trainY, testX, testY);
-        EXPECT_EQ(testY, expectedTests[f]);
-        EXPECT_EQ(trainX.size() + testX.size(), 12u);
-        EXPECT_EQ(testX, [&] {
+        const FoldSplit split = splitFold(x, y, f, 5);
+        EXPECT_EQ(split.testY, expectedTests[f]);
+        EXPECT_EQ(split.trainX.size() + split.testX.size(), 12u);
+        EXPECT_EQ(split.trainX.size(), split.trainY.size());
+        EXPECT_EQ(split.testX, [&] {
             Matrix rows;
             for (double v : expectedTests[f]) rows.push_back({v});
             return rows;
@@ -64,9 +63,9 @@ TEST(CrossValidateLambda, InvalidParametersGiveTheFallback) {
 TEST(CrossValidateLambda, TooFewSamplesForTheFoldsGivesTheLowerEnd) {
     test::DiagCapture diag;
     const Matrix x = column(4);
-    std::vector<CvScore> scores;
-    EXPECT_EQ(crossValidateLambda(x, targetsOf(x), 5, 1e-6, 10, 50, &scores), 1e-6);
+    EXPECT_EQ(crossValidateLambda(x, targetsOf(x), 5, 1e-6, 10, 50), 1e-6);
     EXPECT_EQ(diag.output.back(), "[提示] 最优λ搜索完成：λ=1e-06 | 交叉验证MSE=1e+20");
+    const std::vector<CvScore> scores = searchLambda(x, targetsOf(x), 5, 1e-6, 10, 50).scores;
     ASSERT_EQ(scores.size(), 51u);
     EXPECT_FALSE(scores[0].mse.has_value());
 }
@@ -74,8 +73,7 @@ TEST(CrossValidateLambda, TooFewSamplesForTheFoldsGivesTheLowerEnd) {
 TEST(CrossValidateLambda, CandidatesSpanTheRangeEvenly) {
     test::DiagCapture diag;
     const Matrix x = column(10);
-    std::vector<CvScore> scores;
-    crossValidateLambda(x, targetsOf(x), 5, 1e-6, 10, 50, &scores);
+    const std::vector<CvScore> scores = searchLambda(x, targetsOf(x), 5, 1e-6, 10, 50).scores;
     ASSERT_EQ(scores.size(), 51u);
     EXPECT_EQ(scores[0].lambda, 1e-6);
     EXPECT_DOUBLE_EQ(scores[1].lambda, 0.20000098);
@@ -126,9 +124,7 @@ TEST(SearchLambda, FoldErrorsAndHeldOutPredictionsAreThoseOfSeparateFoldModels) 
         double sum = 0.0;
         for (int f = 0; f < 5; ++f) {
             // A fresh model per fold, as the search is defined.
-            Matrix trainX, testX;
-            std::vector<double> trainY, testY;
-            splitFold(x, y, f, 5, trainX, trainY, testX, testY);
+            const auto [trainX, trainY, testX, testY] = splitFold(x, y, f, 5);
             const std::optional<RidgeFit> fit = fitRidge(trainX, trainY, score.lambda);
             ASSERT_TRUE(fit);
             std::vector<double> predicted;

@@ -93,11 +93,11 @@ std::optional<RidgeFit> referenceFit(const Matrix& x, const std::vector<double>&
     for (std::size_t i = 0; i < q; ++i) {
         for (std::size_t k = 0; k < q; ++k) system[i][k] = penalty[i][k] * lambda + system[i][k];
     }
-    Matrix inverse;
-    if (!matInverse(system, inverse)) return std::nullopt;
+    const std::optional<Matrix> inverse = matInverse(system);
+    if (!inverse) return std::nullopt;
     Matrix targets(ys.size(), std::vector<double>(1));
     for (std::size_t i = 0; i < ys.size(); ++i) targets[i][0] = ys[i];
-    const Matrix beta = matMultiply(inverse, matMultiply(designT, targets));
+    const Matrix beta = matMultiply(*inverse, matMultiply(designT, targets));
     for (const auto& row : beta) model.coef_std.push_back(row[0]);
     // Predictions on the standardised scale, taken back to the property's unit.
     for (const auto& row : xs) fit.y_pred.push_back(predictExactRow(model.coef_std, row) * model.y_std + model.y_mean);
@@ -107,20 +107,18 @@ std::optional<RidgeFit> referenceFit(const Matrix& x, const std::vector<double>&
     return fit;
 }
 
-double referenceCrossValidateLambda(const Matrix& x, const std::vector<double>& y, int k, double lambdaLo,
-                                    double lambdaHi, int steps, std::vector<CvScore>& scores) {
-    scores.clear();
+LambdaSearch referenceSearchLambda(const Matrix& x, const std::vector<double>& y, int k, double lambdaLo,
+                                   double lambdaHi, int steps) {
+    LambdaSearch search;
     double bestMse = 1e20;
-    double bestLambda = lambdaLo;
+    search.lambda = lambdaLo;
     const double step = (lambdaHi - lambdaLo) / steps;
     for (int j = 0; j <= steps; ++j) {
         const double candidate = j * step + lambdaLo;
         double sum = 0.0;
         int validFolds = 0;
         for (int f = 0; f < k; ++f) {
-            Matrix trainX, testX;
-            std::vector<double> trainY, testY;
-            splitFold(x, y, f, k, trainX, trainY, testX, testY);
+            const auto [trainX, trainY, testX, testY] = splitFold(x, y, f, k);
             if (trainX.empty() || testX.empty()) continue;
             const std::optional<RidgeFit> foldFit = referenceFit(trainX, trainY, candidate);
             if (!foldFit) continue;
@@ -142,12 +140,12 @@ double referenceCrossValidateLambda(const Matrix& x, const std::vector<double>& 
             score.mse = sum / validFolds;
             if (*score.mse < bestMse) {
                 bestMse = *score.mse;
-                bestLambda = candidate;
+                search.lambda = candidate;
             }
         }
-        scores.push_back(score);
+        search.scores.push_back(score);
     }
-    return bestLambda;
+    return search;
 }
 
 }  // namespace matfit::test

@@ -16,7 +16,8 @@ namespace matfit::test {
 /// prediction, or a coefficient that is not finite.
 std::optional<RidgeFit> referenceFit(const Matrix& x, const std::vector<double>& y, double lambda);
 
-double referenceCrossValidateLambda(const Matrix& x, const std::vector<double>& y, int k, double lambdaLo,
-                                    double lambdaHi, int steps, std::vector<CvScore>& scores);
+/// The chosen λ and every candidate's score (the held-out predictions are not made).
+LambdaSearch referenceSearchLambda(const Matrix& x, const std::vector<double>& y, int k, double lambdaLo,
+                                   double lambdaHi, int steps);
 
 }  // namespace matfit::test

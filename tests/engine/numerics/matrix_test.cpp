@@ -31,12 +31,10 @@ TEST(Matrix, TransposeAndIdentity) {
 }
 
 TEST(Matrix, InverseOfDiagonalMatrix) {
-    Matrix inverse;
-    ASSERT_TRUE(matInverse(Matrix{{2, 0}, {0, 4}}, inverse));
-    EXPECT_EQ(inverse, (Matrix{{0.5, 0}, {0, 0.25}}));
+    EXPECT_EQ(matInverse(Matrix{{2, 0}, {0, 4}}), (Matrix{{0.5, 0}, {0, 0.25}}));
 }
 
-TEST(Matrix, InverseFailuresLeaveTheOutputUntouched) {
+TEST(Matrix, InverseFailuresGiveNoMatrixAndNameTheReason) {
     struct Case {
         Matrix input;
         const char* message;
@@ -50,26 +48,24 @@ TEST(Matrix, InverseFailuresLeaveTheOutputUntouched) {
     };
     for (const Case& c : cases) {
         test::DiagCapture diag;
-        Matrix out{{42}};
-        EXPECT_FALSE(matInverse(c.input, out));
-        EXPECT_EQ(out, (Matrix{{42}}));
+        EXPECT_FALSE(matInverse(c.input).has_value());
         EXPECT_EQ(diag.error, std::vector<std::string>{c.message});
     }
 }
 
 TEST(Matrix, InverseToleranceIsExactAtOneTrillionth) {
-    Matrix out;
-    ASSERT_TRUE(matInverse(Matrix{{1e-12}}, out));
-    EXPECT_DOUBLE_EQ(out[0][0], 1e12);
+    const std::optional<Matrix> inverse = matInverse(Matrix{{1e-12}});
+    ASSERT_TRUE(inverse.has_value());
+    EXPECT_DOUBLE_EQ((*inverse)[0][0], 1e12);
     test::DiagCapture diag;
-    EXPECT_FALSE(matInverse(Matrix{{0.99e-12}}, out));
+    EXPECT_FALSE(matInverse(Matrix{{0.99e-12}}).has_value());
 }
 
 TEST(Matrix, NaNPivotIsNotCaughtAndSpreads) {
-    Matrix out;
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    ASSERT_TRUE(matInverse(Matrix{{nan, 0}, {0, 1}}, out));
-    EXPECT_TRUE(std::isnan(out[0][0]));
+    const std::optional<Matrix> inverse = matInverse(Matrix{{nan, 0}, {0, 1}});
+    ASSERT_TRUE(inverse.has_value());
+    EXPECT_TRUE(std::isnan((*inverse)[0][0]));
 }
 
 }  // namespace

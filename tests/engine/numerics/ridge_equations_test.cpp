@@ -139,9 +139,12 @@ TEST(RidgeEquations, LambdaSearchOnWideDataAgreesWithTheStepByStepSearch) {
     test::DiagCapture diag;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<CvScore> fast, reference;
-        const double lambda = crossValidateLambda(c.data.x, c.data.y, 5, 1e-6, 10.0, 50, &fast);
-        const double referenceLambda = test::referenceCrossValidateLambda(c.data.x, c.data.y, 5, 1e-6, 10.0, 50, reference);
+        const LambdaSearch fastSearch = searchLambda(c.data.x, c.data.y, 5, 1e-6, 10.0, 50);
+        const LambdaSearch referenceSearch = test::referenceSearchLambda(c.data.x, c.data.y, 5, 1e-6, 10.0, 50);
+        const double lambda = fastSearch.lambda;
+        const double referenceLambda = referenceSearch.lambda;
+        const std::vector<CvScore>& fast = fastSearch.scores;
+        const std::vector<CvScore>& reference = referenceSearch.scores;
         ASSERT_EQ(fast.size(), reference.size());
         std::vector<double> errors;
         for (std::size_t i = 0; i < fast.size(); ++i) {
