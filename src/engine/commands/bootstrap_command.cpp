@@ -52,7 +52,7 @@ BootstrapResult resampleAndRefit(const Workspace& workspace, int replicates, con
     result.intervals = bootstrapCoefficientIntervals(workspace.rows(), workspace.targets(), workspace.fit->model.lambda,
                                                      replicates, kBootstrapSeed, progress);
     const CoefficientIntervals& intervals = result.intervals;
-    if (intervals.cancelled) return failed(std::move(result), Outcome::Cancelled, "已取消自助法", true);
+    if (intervals.cancelled) return cancelledBootstrap();
     if (intervals.lo.empty()) return failed(std::move(result), Outcome::FitFailed, "自助法失败：没有一次重抽样拟合成功", true);
 
     result.log.push_back("系数95%区间（自助法，" + std::to_string(intervals.replicates) + "次重抽样）：");
@@ -67,6 +67,12 @@ BootstrapResult resampleAndRefit(const Workspace& workspace, int replicates, con
 }
 
 }  // namespace
+
+BootstrapResult cancelledBootstrap() {
+    BootstrapResult stopped;
+    stopped.intervals.cancelled = true;
+    return failed(std::move(stopped), Outcome::Cancelled, "已取消自助法", true);
+}
 
 BootstrapResult bootstrapCoefficients(Workspace workspace, int replicates, const BootstrapProgress& progress) {
     return reportingOutOfMemory<BootstrapResult>("计算系数区间", 0,

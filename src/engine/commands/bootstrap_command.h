@@ -26,6 +26,9 @@ struct BootstrapResult : CommandResult {
 /// - no refit succeeded: FitFailed, logging the reason;
 /// - otherwise "系数95%区间（自助法，N次重抽样）：" (N the refits that succeeded), then
 ///   "截距：[lo, hi]" and "<feature name>：[lo, hi]" per fitted feature in coefficient order.
+/// What a bootstrap stopped by its progress gives, whenever it stopped.
+BootstrapResult cancelledBootstrap();
+
 BootstrapResult bootstrapCoefficients(Workspace workspace, int replicates, const BootstrapProgress& progress = {});
 
 }  // namespace matfit

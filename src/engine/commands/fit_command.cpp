@@ -74,18 +74,11 @@ FitResult fitSteps(const Workspace& workspace, std::int32_t startColumn,
     log.push_back("计算中...");
     log.push_back("找最优λ中......");
 
-    const auto cancelled = [] {
-        FitResult stopped;
-        stopped.outcome = Outcome::Cancelled;
-        stopped.log = {"已取消拟合，保留之前的模型"};
-        stopped.reason = stopped.log.front();
-        return stopped;
-    };
     const StepProgress searchProgress =
         progress ? StepProgress([&](int done, int) { return progress(done, kFitSteps); }) : StepProgress();
     LambdaSearch search =
         searchLambda(rows, targets, kFitFolds, kFitLambdaLo, kFitLambdaHi, kFitLambdaSteps, searchProgress);
-    if (search.cancelled) return cancelled();
+    if (search.cancelled) return cancelledFit(workspace);
     result.lambda = search.lambda;
     result.cv = std::move(search.scores);
     result.lambdaOneSe = lambdaOneSe(result.cv, result.lambda);
@@ -107,7 +100,7 @@ FitResult fitSteps(const Workspace& workspace, std::int32_t startColumn,
         return result;
     }
     // The final fit is a step of its own: a stop asked for during it still counts.
-    if (progress && !progress(kFitSteps, kFitSteps)) return cancelled();
+    if (progress && !progress(kFitSteps, kFitSteps)) return cancelledFit(workspace);
     const RidgeModel& model = fit->model;
     result.predictions = std::make_shared<const std::vector<PredictionPair>>(fillPredictions(targets, rows, model.coef));
     log.push_back("拟合优度R² = " + formatFixed(model.r2, 6));
@@ -150,9 +143,17 @@ FitResult fitFromStartColumn(Workspace workspace, std::int32_t startColumn,
     }
     FitResult result = reportingOutOfMemory<FitResult>(
         "拟合", needed, [&] { return fitSteps(workspace, startColumn, excludedColumns, progress); });
-    if (result.outcome == Outcome::OutOfMemory || result.outcome == Outcome::Cancelled)
-        result.startCol = workspace.columns.start_col;
+    if (result.outcome == Outcome::OutOfMemory) result.startCol = workspace.columns.start_col;
     return result;
+}
+
+FitResult cancelledFit(const Workspace& workspace) {
+    FitResult stopped;
+    stopped.outcome = Outcome::Cancelled;
+    stopped.log = {"已取消拟合，保留之前的模型"};
+    stopped.reason = stopped.log.front();
+    stopped.startCol = workspace.columns.start_col;
+    return stopped;
 }
 
 void commitFit(Workspace& workspace, FitResult& result) {

@@ -65,6 +65,9 @@ struct FitResult : CommandResult {
 FitResult fitFromStartColumn(Workspace workspace, std::int32_t startColumn,
                              const std::vector<std::int32_t>& excludedColumns = {}, const StepProgress& progress = {});
 
+/// What a fit of `workspace` stopped by its progress gives, whenever it stopped.
+FitResult cancelledFit(const Workspace& workspace);
+
 /// Takes `result` into `workspace`, on the thread that owns it: a cancelled fit or one
 /// refused for its memory changes nothing; otherwise the columns (the start column only,
 /// when no feature is left) and the feature rows (none after a bad start column or

@@ -43,15 +43,8 @@ PendingLoad readForLoading(const std::string& path, const StepProgress& progress
     return reportingOutOfMemory<PendingLoad>(kLoading, bytesNeeded, [&] {
         const FailureDetail detail;
         PendingLoad read;
-        const auto cancelled = [] {
-            PendingLoad stopped;
-            stopped.outcome = Outcome::Cancelled;
-            stopped.reason = "已取消加载，保留之前的数据";
-            stopped.log = {stopped.reason};
-            return stopped;
-        };
         DataSet set = readDataSet(path, DataFileReading{true, progress, &bytesNeeded});
-        if (set.status == LoadStatus::Cancelled) return cancelled();
+        if (set.status == LoadStatus::Cancelled) return cancelledLoad();
         if (set.status == LoadStatus::OutOfMemory) return outOfMemory<PendingLoad>(kLoading, bytesNeeded);
         // A trailing text column (a remark) would otherwise be taken for the property.
         if (set.status == LoadStatus::Loaded && set.widestRow < set.headerColumns()) {
@@ -70,9 +63,17 @@ PendingLoad readForLoading(const std::string& path, const StepProgress& progress
         read.log = {loadedLogLine(read.rows, read.features)};
         read.data = prepareDataSet(std::move(set));
         // A stop asked for while the last of the file was read or prepared still counts.
-        if (progress && !progress(kReadingSteps, kReadingSteps)) return cancelled();
+        if (progress && !progress(kReadingSteps, kReadingSteps)) return cancelledLoad();
         return read;
     });
+}
+
+PendingLoad cancelledLoad() {
+    PendingLoad stopped;
+    stopped.outcome = Outcome::Cancelled;
+    stopped.reason = "已取消加载，保留之前的数据";
+    stopped.log = {stopped.reason};
+    return stopped;
 }
 
 LoadResult commitLoad(Workspace& workspace, PendingLoad&& read) {

@@ -39,6 +39,8 @@ struct PendingLoad : LoadResult {
     std::shared_ptr<const DataSet> data;  ///< when the outcome is Ok, the data set to take in
 };
 PendingLoad readForLoading(const std::string& path, const StepProgress& progress = {});
+/// What a read stopped by its progress gives, whenever it stopped.
+PendingLoad cancelledLoad();
 /// ...and the read taken into the workspace, on the thread that owns it.
 LoadResult commitLoad(Workspace& workspace, PendingLoad&& read);
 
