@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include <cstdlib>
+#include <limits>
 
 #include "support/address_space_limit.h"
 #include "window_fixture.h"
@@ -42,6 +43,9 @@ TEST_F(WindowOutOfMemory, LogsOneLineAndKeepsTheDataTheFitAndTheGrid) {
             if (!w.fitted) std::_Exit(1);
             const std::vector<double> coefficients = w.workspace.fit->model.coef;
             const QStringList firstRow = gridRow(1);
+            // No progress box: Qt paints a progress bar with fills spread over a thread
+            // pool, and waits for ever on a thread it could not start under the limit.
+            w.progressAfterMs = std::numeric_limits<int>::max();
             if (!limitAddressSpace(32 << 20)) std::_Exit(2);
 
             const auto lastLineSays = [&](const QString& start) {
