@@ -101,7 +101,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() { finishLeftWork(); }
 
 void TfrmMain::connectHandlers() {
     const std::pair<QPushButton*, void (TfrmMain::*)()> commands[] = {
@@ -199,10 +199,9 @@ void TfrmMain::loadChosenFile() {
     // cancelled. The grid keeps showing the rows loaded before until the read is taken in.
     const std::string path = QFile::encodeName(odMain.fileName).toStdString();
     const LoadResult result = commitLoad(
-        workspace, runWithProgress<PendingLoad>(this, QStringLiteral("加载"), QStringLiteral("加载中：读入数据文件……"),
-                                                progressAfterMs, [path](const StepProgress& progress) {
-                                                    return readForLoading(path, progress);
-                                                }));
+        workspace, runWithProgress<PendingLoad>(
+                       this, QStringLiteral("加载"), QStringLiteral("加载中：读入数据文件……"), progressAfterMs,
+                       [path](const StepProgress& progress) { return readForLoading(path, progress); }, cancelledLoad));
     if (!result.ok()) {
         appendLog(result.log);
         if (result.outcome == Outcome::Cancelled || result.outcome == Outcome::OutOfMemory) {
@@ -280,7 +279,8 @@ void TfrmMain::btnRidgeClassClick() {
         this, QStringLiteral("拟合"), QStringLiteral("拟合中：交叉验证各折与最终拟合……"), progressAfterMs,
         [snapshot = workspace, typedStart, excluded](const StepProgress& progress) {
             return fitFromStartColumn(snapshot, typedStart, excluded, progress);
-        });
+        },
+        [this] { return cancelledFit(workspace); });
     commitFit(workspace, result);
     featureStartCol = result.startCol;
     appendLog(result.log);

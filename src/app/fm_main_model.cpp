@@ -23,7 +23,8 @@ void TfrmMain::btnBootstrapClick() {
         this, QStringLiteral("系数区间"), QStringLiteral("自助法：%1次重抽样并重新拟合……").arg(replicates), 0,
         [snapshot = workspace, replicates](const StepProgress& progress) {
             return bootstrapCoefficients(snapshot, replicates, progress);
-        });
+        },
+        cancelledBootstrap);
     appendLog(result.log);
     // A refusal (the rows no longer match the fit, e.g. after a start column the data
     // do not have) logs nothing of its own: say why.

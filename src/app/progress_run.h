@@ -13,38 +13,56 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <memory>
 #include <system_error>
+#include <thread>
 
 #include "engine/step_progress.h"
 
 namespace matfit {
 
-/// Runs `work` with a progress that counts its steps and says whether to go on; returns
-/// its result once it has finished, or has stopped after the user cancelled. The box
-/// shows only when the work takes longer than `showAfterMs`.
+/// Keeps `worker`, whose result nobody waits for any more, until finishLeftWork.
+void leaveWorking(std::thread worker);
+/// Waits for the work that runWithProgress stopped waiting for; the window's end calls it,
+/// so that no work outlives what it uses of the program.
+void finishLeftWork();
+
+/// Runs `work` on a thread of its own with a progress that counts its steps and says
+/// whether to go on, and returns its result once it has finished. When the user cancels,
+/// it returns `cancelled()` at once: the work holds only its own copies of what it reads,
+/// so it is left to stop at its next step and its result is dropped. The box shows only
+/// when the work takes longer than `showAfterMs`.
 template <class Result>
 Result runWithProgress(QWidget* parent, const QString& title, const QString& label, int showAfterMs,
-                       const std::function<Result(const StepProgress&)>& work) {
+                       std::function<Result(const StepProgress&)> work, const std::function<Result()>& cancelled) {
     QProgressDialog progress(label, QStringLiteral("取消"), 0, 0, parent);
     progress.setWindowTitle(title);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(std::numeric_limits<int>::max());  // shown below, when it is time
     progress.setAutoReset(false);
     progress.setAutoClose(false);
-    std::atomic<int> done{0};
-    std::atomic<int> total{0};
-    std::atomic<bool> cancelled{false};
-    const StepProgress counting = [&](int stepsDone, int steps) {
-        done = stepsDone;
-        total = steps;
-        return !cancelled.load();
+    // Shared with the work, which may outlive this call.
+    struct Steps {
+        std::atomic<int> done{0};
+        std::atomic<int> total{0};
+        std::atomic<bool> stop{false};
     };
-    std::future<Result> run;
+    const auto steps = std::make_shared<Steps>();
+    const StepProgress counting = [steps](int stepsDone, int stepsInAll) {
+        steps->done = stepsDone;
+        steps->total = stepsInAll;
+        return !steps->stop.load();
+    };
+    auto task = std::make_shared<std::packaged_task<Result()>>(
+        [work = std::move(work), counting] { return work(counting); });
+    std::future<Result> run = task->get_future();
+    std::thread worker;
     try {
-        run = std::async(std::launch::async, [&] { return work(counting); });
+        worker = std::thread([task] { (*task)(); });
     } catch (const std::system_error&) {
         // No thread to be had (memory is short): the work runs here, without the box.
-        return work(counting);
+        (*task)();
+        return run.get();
     }
     const auto finished = [&] { return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
 
@@ -56,11 +74,11 @@ Result runWithProgress(QWidget* parent, const QString& title, const QString& lab
             loop.quit();
             return;
         }
-        progress.setMaximum(total.load());
-        progress.setValue(done.load());
+        progress.setMaximum(steps->total.load());
+        progress.setValue(steps->done.load());
     });
     QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
-        cancelled = true;
+        steps->stop = true;
         loop.quit();
     });
     poll.start();
@@ -69,11 +87,16 @@ Result runWithProgress(QWidget* parent, const QString& title, const QString& lab
     // from input while it lets it be moved and repainted.
     QTimer::singleShot(showAfterMs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!finished() && !cancelled) {
+    if (!finished() && !steps->stop) {
         progress.show();
         loop.exec();
     }
-    cancelled = true;  // whatever ended the wait, the work is not to go on
+    steps->stop = true;  // whatever ended the wait, the work is not to go on
+    if (!finished()) {
+        leaveWorking(std::move(worker));
+        return cancelled();
+    }
+    worker.join();
     return run.get();
 }
 
