@@ -15,6 +15,7 @@
 #include <limits>
 #include <system_error>
 
+#include "app/dialog_seams.h"
 #include "engine/step_progress.h"
 
 namespace matfit {
@@ -37,6 +38,7 @@ Result runWithProgress(QWidget* parent, const QString& title, const QString& lab
     const StepProgress counting = [&](int stepsDone, int steps) {
         done = stepsDone;
         total = steps;
+        runWorkStepHook();
         return !cancelled.load();
     };
     std::future<Result> run;
