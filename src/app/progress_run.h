@@ -15,6 +15,7 @@
 #include <limits>
 #include <system_error>
 
+#include "app/busy_guard.h"
 #include "app/dialog_seams.h"
 #include "engine/step_progress.h"
 
@@ -41,6 +42,8 @@ Result runWithProgress(QWidget* parent, const QString& title, const QString& lab
         runWorkStepHook();
         return !cancelled.load();
     };
+    // The work reads the window's data: nothing the user does meanwhile may change them.
+    const BusyGuard busy(parent);
     std::future<Result> run;
     try {
         run = std::async(std::launch::async, [&] { return work(counting); });
@@ -66,11 +69,11 @@ Result runWithProgress(QWidget* parent, const QString& title, const QString& lab
         loop.quit();
     });
     poll.start();
-    // Short work shows no box: until then the window repaints but takes no input, as if
-    // the work ran on its own thread. Longer work gets the box, which keeps the window
-    // from input while it lets it be moved and repainted.
+    // Short work shows no box: until then the window repaints and drops its input (the
+    // guard above), as if the work ran on its own thread. Longer work gets the box, which
+    // lets the window be moved and repainted, and takes the click on 取消.
     QTimer::singleShot(showAfterMs, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec();
     if (!finished() && !cancelled) {
         progress.show();
         loop.exec();
