@@ -46,6 +46,10 @@ MessageShower& installedErrorShower() {
     static MessageShower shower;
     return shower;
 }
+WorkStepHook& installedWorkStepHook() {
+    static WorkStepHook hook;
+    return hook;
+}
 
 }  // namespace
 
@@ -67,6 +71,12 @@ MessageShower setMessageShower(MessageShower shower) {
 
 MessageShower setErrorShower(MessageShower shower) {
     return std::exchange(installedErrorShower(), std::move(shower));
+}
+
+WorkStepHook setWorkStepHook(WorkStepHook hook) { return std::exchange(installedWorkStepHook(), std::move(hook)); }
+
+void runWorkStepHook() {
+    if (const WorkStepHook& hook = installedWorkStepHook()) hook();
 }
 
 void showMessage(QWidget* parent, const QString& text) {

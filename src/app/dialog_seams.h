@@ -1,7 +1,8 @@
 #pragma once
 // The window's modal interactions behind replaceable functions: the open-file dialog,
 // the message box and the error box. The real ones are Qt dialogs; offscreen tests
-// install functions that choose a file or record a message instead.
+// install functions that choose a file or record a message instead. Tests can also
+// hold a command's work at a step of its progress box, to act on the window meanwhile.
 #include <QString>
 
 #include <functional>
@@ -29,11 +30,19 @@ using OpenFileChooser = std::function<QString(QWidget* parent, const OpenDialog&
 /// Shows a modal box with one text and an OK button.
 using MessageShower = std::function<void(QWidget* parent, const QString& text)>;
 
+/// Runs on a command's worker each time the work reports a step to its progress box,
+/// before the work learns whether to go on.
+using WorkStepHook = std::function<void()>;
+
 /// Each setter installs a replacement and returns the one it replaces; an empty
-/// function brings back the real dialog.
+/// function brings back the real dialog (or no hook).
 OpenFileChooser setOpenFileChooser(OpenFileChooser chooser);
 MessageShower setMessageShower(MessageShower shower);
 MessageShower setErrorShower(MessageShower shower);
+WorkStepHook setWorkStepHook(WorkStepHook hook);
+
+/// Runs the installed work step hook, if any (on the worker).
+void runWorkStepHook();
 
 /// Modal box with `text` and an OK button (information).
 void showMessage(QWidget* parent, const QString& text);

@@ -1,6 +1,5 @@
 #include "app/fm_main.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -272,7 +271,6 @@ void TfrmMain::btnRidgeClassClick() {
     if (fitted && typedStart == static_cast<std::int64_t>(featureStartCol) + 1 &&
         excludedFromStart(featureStartCol, excluded) == workspace.columns.excluded_columns)
         return;
-    QCoreApplication::processEvents();
     // A fit of wide data can take minutes: after a second it shows its progress and can
     // be cancelled. The worker fits a copy of the workspace; the result is taken in here.
     FitResult result = runWithProgress<FitResult>(

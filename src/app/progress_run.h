@@ -17,6 +17,8 @@
 #include <system_error>
 #include <thread>
 
+#include "app/busy_guard.h"
+#include "app/dialog_seams.h"
 #include "engine/step_progress.h"
 
 namespace matfit {
@@ -51,8 +53,12 @@ Result runWithProgress(QWidget* parent, const QString& title, const QString& lab
     const StepProgress counting = [steps](int stepsDone, int stepsInAll) {
         steps->done = stepsDone;
         steps->total = stepsInAll;
+        runWorkStepHook();
         return !steps->stop.load();
     };
+    // The work has its own copy of the window's data; the user is not to start anything
+    // else on them, or change them, until its result is taken in.
+    const BusyGuard busy(parent);
     auto task = std::make_shared<std::packaged_task<Result()>>(
         [work = std::move(work), counting] { return work(counting); });
     std::future<Result> run = task->get_future();
@@ -82,11 +88,11 @@ Result runWithProgress(QWidget* parent, const QString& title, const QString& lab
         loop.quit();
     });
     poll.start();
-    // Short work shows no box: until then the window repaints but takes no input, as if
-    // the work ran on its own thread. Longer work gets the box, which keeps the window
-    // from input while it lets it be moved and repainted.
+    // Short work shows no box: until then the window repaints and drops its input (the
+    // guard above), as if the work ran on its own thread. Longer work gets the box, which
+    // lets the window be moved and repainted, and takes the click on 取消.
     QTimer::singleShot(showAfterMs, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec();
     if (!finished() && !steps->stop) {
         progress.show();
         loop.exec();

@@ -1,16 +1,17 @@
 #pragma once
-// Clicks and keys that arrive while a command runs are dropped, not replayed: Qt would
-// otherwise deliver them once the command is done, to the window as it is by then (a
-// 清空日志 clicked during a fit would wipe the fit's results, a second 拟合 would fit
-// again).
+// A command the user starts (a button, a shortcut, a dropped file) runs with its window
+// busy: clicks and keys that arrive while it runs are dropped, not replayed once it is
+// done, to the window as it is by then (a 清空日志 clicked during a fit would wipe the
+// fit's results, a second 拟合 would fit again, a dropped file would load under the fit).
 #include <functional>
 
 class QWidget;
 
 namespace matfit {
 
-/// Runs `command` like runCommand, then discards the mouse presses, key presses and
-/// wheel turns aimed at `window` that are still waiting to be delivered.
+/// Runs `command` like runCommand while the window of `window` is busy (see BusyGuard).
+/// A command asked for while that window is already busy, e.g. by the delayed click of
+/// a shortcut, is dropped.
 void runUserCommand(QWidget* window, const std::function<void()>& command);
 
 }  // namespace matfit

@@ -211,21 +211,6 @@ TEST_F(ChartCommands, ChartsOfferToSaveThemselvesAsImages) {
     EXPECT_EQ(form->chtPareto->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
-/// The offscreen platform cannot raise a popup menu or let it grab the keyboard, and
-/// says so in warnings, which the window tests otherwise count as failures.
-class PopupWarningsMuted {
-public:
-    PopupWarningsMuted() { previous = qInstallMessageHandler(filter); }
-    ~PopupWarningsMuted() { qInstallMessageHandler(previous); }
-
-private:
-    static void filter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
-        if (previous) previous(type, context, message);
-    }
-    static inline QtMessageHandler previous = nullptr;
-};
-
 TEST_F(ChartCommands, TheSaveDialogStartsBesideTheDataFileNamedAfterIt) {
     const PopupWarningsMuted muted;
     QStringList asked;

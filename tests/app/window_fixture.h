@@ -1,6 +1,7 @@
 #pragma once
 // A main window with its dialogs answered by the test: the open dialog returns the
-// file the test chose (or is cancelled), message and error boxes are recorded.
+// file the test chose (or is cancelled), message and error boxes are recorded. Tests
+// that open menus mute the offscreen platform's warnings about them.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,21 @@ private:
     OpenFileChooser previousChooser;
     MessageShower previousMessage;
     MessageShower previousError;
+};
+
+/// The offscreen platform cannot raise a popup menu or let it grab the keyboard, and
+/// says so in warnings, which the window tests otherwise count as failures.
+class PopupWarningsMuted {
+public:
+    PopupWarningsMuted() { previous = qInstallMessageHandler(filter); }
+    ~PopupWarningsMuted() { qInstallMessageHandler(previous); }
+
+private:
+    static void filter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
+        if (previous) previous(type, context, message);
+    }
+    static inline QtMessageHandler previous = nullptr;
 };
 
 /// A small data set: three features (zeros and a negative value among them), GBK names.

@@ -18,18 +18,18 @@ namespace matfit {
 
 struct Workspace {
     /// The data set last loaded; null before the first load.
-    std::shared_ptr<const DataSet> data;
+    std::shared_ptr<const DataSet> data = {};
     /// Per sample: all values but the last after a load, the fit's columns after a fit;
     /// null when there are none (a failed load empties them).
-    std::shared_ptr<const Matrix> featureRows;
+    std::shared_ptr<const Matrix> featureRows = {};
     /// Per sample: the last value of its row; null as featureRows.
-    std::shared_ptr<const std::vector<double>> targetValues;
+    std::shared_ptr<const std::vector<double>> targetValues = {};
     /// The columns the last fit took (or tried to take).
-    ColumnSelection columns;
+    ColumnSelection columns = {};
     /// The last successful fit; null before the first.
-    std::shared_ptr<const RidgeFit> fit;
+    std::shared_ptr<const RidgeFit> fit = {};
     /// One pair per sample of the last successful fit (or of a legacy fit).
-    std::shared_ptr<const std::vector<PredictionPair>> predictions;
+    std::shared_ptr<const std::vector<PredictionPair>> predictions = {};
     /// How the front end turns names from the data file into log text.
     TextCodec codec = {};
 
