@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -73,10 +74,22 @@ MessageShower setErrorShower(MessageShower shower) {
     return std::exchange(installedErrorShower(), std::move(shower));
 }
 
-WorkStepHook setWorkStepHook(WorkStepHook hook) { return std::exchange(installedWorkStepHook(), std::move(hook)); }
+// The hook is set on the window's thread and run on workers, some of which a cancelled
+// command no longer waits for: each run takes a copy under the lock.
+std::mutex workStepHookMutex;
+
+WorkStepHook setWorkStepHook(WorkStepHook hook) {
+    const std::lock_guard lock(workStepHookMutex);
+    return std::exchange(installedWorkStepHook(), std::move(hook));
+}
 
 void runWorkStepHook() {
-    if (const WorkStepHook& hook = installedWorkStepHook()) hook();
+    WorkStepHook hook;
+    {
+        const std::lock_guard lock(workStepHookMutex);
+        hook = installedWorkStepHook();
+    }
+    if (hook) hook();
 }
 
 void showMessage(QWidget* parent, const QString& text) {
