@@ -8,6 +8,7 @@
 #include "engine/commands/load_command.h"
 #include "engine/data/data_flaws.h"
 #include "engine/files/output_text.h"
+#include "engine/numerics/linear_prediction.h"
 #include "engine/text/float_text.h"
 #include "engine/text/gbk_text.h"
 #include "engine/data/data_set.h"
@@ -125,9 +126,12 @@ PredictResult predictEachRecipe(const SavedModel& model, const OutputPlace& plac
         return failed(std::move(result), Outcome::MissingColumns, "配方文件中有多列同名，无法确定用哪一列：" + joined(repeated));
     }
 
+    // The model's coefficients with the intercept first, as every linear prediction takes them.
+    std::vector<double> coefficients{model.intercept};
+    coefficients.insert(coefficients.end(), model.coefficients.begin(), model.coefficients.end());
     std::vector<Predicted> predicted(recipes.size());
+    std::vector<double> row(model.features.size());
     for (std::size_t i = 0; i < recipes.size(); ++i) {
-        double value = model.intercept;
         for (std::size_t k = 0; k < model.features.size(); ++k) {
             const std::optional<double> x = recipes.value(i, columnOfFeature[k]);
             if (!x || !std::isfinite(*x)) {
@@ -136,10 +140,10 @@ PredictResult predictEachRecipe(const SavedModel& model, const OutputPlace& plac
                 return failed(std::move(result), Outcome::RaggedRows,
                               where + (x ? "的值不是有限数（" + nonFiniteText(*x) + "）" : "没有数值"));
             }
-            value += model.coefficients[k] * *x;
+            row[k] = *x;
             if (*x < model.featureMin[k] || *x > model.featureMax[k]) predicted[i].outOfRange.push_back(k);
         }
-        predicted[i].value = value;
+        predicted[i].value = linearPrediction(coefficients, row.data());
     }
 
     for (const Predicted& p : predicted) {
