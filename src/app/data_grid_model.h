@@ -20,9 +20,8 @@ namespace matfit {
 /// What the grid shows under its header row and beside its number column.
 struct GridTable {
     QStringList columnTitles;        ///< feature names, then the property name last
-    /// Per sample; a value missing from a short row shows as an empty cell. A large data
-    /// set is not copied: `borrow` points the table at rows its owner keeps unchanged
-    /// while they are shown.
+    /// Per sample; a value missing from a short row shows as an empty cell. A loaded data
+    /// set is shared, not copied: the table keeps it while it shows it.
     std::shared_ptr<const Matrix> features;
     std::vector<double> properties;  ///< per sample; a sample without one shows an empty cell
     std::size_t sampleCount = 0;     ///< data rows; numbered 1 … n where a property exists
@@ -30,8 +29,6 @@ struct GridTable {
 
     /// The start-up grid: `columns` empty titles and one empty row.
     static GridTable blank(int columns);
-    /// A non-owning pointer to `rows`.
-    static std::shared_ptr<const Matrix> borrow(const Matrix& rows) { return {std::shared_ptr<const Matrix>{}, &rows}; }
 };
 
 class DataGridModel : public QAbstractTableModel {

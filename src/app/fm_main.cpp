@@ -210,7 +210,7 @@ void TfrmMain::loadChosenFile() {
         }
         return;
     }
-    if (fillGrid(workspace.data.get())) appendLog(result.log);
+    if (fillGrid(workspace.data)) appendLog(result.log);
     edtTargetProperty->setText(fromAnsi(workspace.data->propertyName));
     scatterSamples_ = SamplePicker();
     loadedFileName = odMain.fileName;
@@ -219,7 +219,7 @@ void TfrmMain::loadChosenFile() {
     tsModel->clear();
 }
 
-bool TfrmMain::fillGrid(const DataSet* data) {
+bool TfrmMain::fillGrid(const std::shared_ptr<const DataSet>& data) {
     if (!data || data->featureNames.empty() || data->columnMin.empty() || data->targets.empty()) {
         appendLog(QStringLiteral("错误：RidgeReg对象未加载有效数据！"));
         return false;
@@ -243,9 +243,8 @@ bool TfrmMain::fillGrid(const DataSet* data) {
         GridTable table;
         for (const std::string& name : data->featureNames) table.columnTitles << fromAnsi(name);
         table.columnTitles << (data->propertyName.empty() ? edtTargetProperty->text() : fromAnsi(data->propertyName));
-        // Not copied: a data set never changes, and the workspace keeps it until a new
-        // load, which refills the grid.
-        table.features = GridTable::borrow(data->rows);
+        // Shared, not copied: a data set never changes.
+        table.features = std::shared_ptr<const Matrix>(data, &data->rows);
         table.properties = data->targets;
         table.sampleCount = samples;
         table.propertyDigits = 10;

@@ -118,7 +118,7 @@ private:
     void setUpCharts();
     /// Shows the loaded data set in sgData and sets the start column selector's maximum;
     /// false, with the reason logged, when the grid could not be filled.
-    bool fillGrid(const DataSet* data);
+    bool fillGrid(const std::shared_ptr<const DataSet>& data);
     void connectHandlers();
 
     /// The points of the scatter chart's last drawing, by sample; none after a new load,
