@@ -3,8 +3,10 @@
 #include "engine/platform/sanitizers.h"
 
 // AddressSanitizer's allocator takes its memory from address space it reserved at start,
-// so a limit set afterwards never bites.
-#if defined(__linux__) && !defined(MATFIT_ADDRESS_SANITIZER)
+// so a limit set afterwards never bites; ThreadSanitizer's ends the process when an
+// allocation fails instead of letting the program report it.
+#if defined(__linux__) && !defined(MATFIT_SANITIZED)
+#define MATFIT_CAN_LIMIT_ADDRESS_SPACE
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -13,7 +15,7 @@
 
 namespace matfit::test {
 
-#if defined(__linux__) && !defined(MATFIT_ADDRESS_SANITIZER)
+#if defined(MATFIT_CAN_LIMIT_ADDRESS_SPACE)
 
 bool canLimitAddressSpace() { return true; }
 

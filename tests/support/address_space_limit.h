@@ -7,7 +7,7 @@
 
 namespace matfit::test {
 
-/// True where limitAddressSpace works (Linux, not under AddressSanitizer).
+/// True where limitAddressSpace works (Linux, not under AddressSanitizer or ThreadSanitizer).
 bool canLimitAddressSpace();
 
 /// Lets the process map only `headroom` bytes more than it has mapped now (RLIMIT_AS);

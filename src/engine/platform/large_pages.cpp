@@ -5,7 +5,7 @@
 #include "engine/platform/available_memory.h"
 #include "engine/platform/sanitizers.h"
 
-#if defined(__linux__) && defined(__GLIBC__) && !defined(MATFIT_ADDRESS_SANITIZER)
+#if defined(__linux__) && defined(__GLIBC__) && !defined(MATFIT_SANITIZED)
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 // the baseline version alone is built.
 #include "engine/platform/sanitizers.h"
 
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(MATFIT_ADDRESS_SANITIZER)
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(MATFIT_SANITIZED)
 #define MATFIT_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define MATFIT_VECTOR_CLONES

@@ -13,6 +13,7 @@
 
 #include "engine/files/file_replace.h"
 #include "engine/files/output_text.h"
+#include "engine/platform/sanitizers.h"
 #include "support/scratch_folder.h"
 
 namespace matfit {
@@ -142,6 +143,9 @@ TEST(ReplaceFile, WritesThroughSymbolicLinksToTheFileTheyName) {
 }
 
 TEST(ReplaceFile, AnInterruptOrKillWhileWritingLeavesNoTemporaryFile) {
+#if defined(MATFIT_THREAD_SANITIZER)
+    GTEST_SKIP() << "a forked child of a ThreadSanitizer process may hang before it writes";
+#endif
     // Ctrl+C, a kill, the terminal closing, and Ctrl+\ (quit).
     constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
     for (const int signal : kEndingSignals) {
