@@ -1,5 +1,5 @@
 #pragma once
-// The main window: owns the model object, the loaded rows, the fit's prediction pairs,
+// The main window: owns the workspace (the data set, the fit and its prediction pairs),
 // the legacy recipe lists and the four state flags, and handles every button.
 // The controls come from resources/fm_main.ui with the names the handlers use.
 #include <QSize>

@@ -1,6 +1,6 @@
 #pragma once
 // The value of a linear model with intercept at one row: c[0] + Σ c[j+1]·x[j], the
-// terms added in feature order. The model object, the fit and the legacy tools predict
+// terms added in feature order. The model, the predict command and the legacy tools predict
 // through here; they differ only in what a row of another length gets, and each says
 // which rule it takes by the function it calls.
 #include <vector>
@@ -13,7 +13,7 @@ namespace matfit {
 double linearPrediction(const std::vector<double>& coefficients, const double* values);
 
 /// NaN unless `row` holds exactly one value per coefficient after the intercept (no
-/// coefficients: NaN). The model object's rule: a row of another length belongs to
+/// coefficients: NaN). The fitted model's rule: a row of another length belongs to
 /// other data, so any number would be a wrong answer.
 double predictExactRow(const std::vector<double>& coefficients, const std::vector<double>& row);
 
