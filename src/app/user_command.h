@@ -1,8 +1,9 @@
 #pragma once
 // A command the user starts (a button, a shortcut, a dropped file) runs with its window
-// busy: clicks and keys that arrive while it runs are dropped, not replayed once it is
-// done, to the window as it is by then (a 清空日志 clicked during a fit would wipe the
-// fit's results, a second 拟合 would fit again, a dropped file would load under the fit).
+// busy: the clicks, keys and drops that reach the window while it runs (its wait for a
+// worker and its dialogs keep events flowing) are dropped, neither handled in its middle
+// nor replayed once it is done (a 清空日志 clicked during a fit would wipe the fit's
+// results, a second 拟合 would fit again, a dropped file would load under the fit).
 #include <functional>
 
 class QWidget;

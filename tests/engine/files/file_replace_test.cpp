@@ -144,7 +144,7 @@ TEST(ReplaceFile, WritesThroughSymbolicLinksToTheFileTheyName) {
 
 TEST(ReplaceFile, AnInterruptOrKillWhileWritingLeavesNoTemporaryFile) {
 #if defined(MATFIT_THREAD_SANITIZER)
-    GTEST_SKIP() << "a forked child of a ThreadSanitizer process may hang before it writes";
+    GTEST_SKIP() << "ThreadSanitizer holds a signal back until the write it interrupts returns, and this one never does";
 #endif
     // Ctrl+C, a kill, the terminal closing, and Ctrl+\ (quit).
     constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
