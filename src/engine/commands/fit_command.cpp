@@ -30,21 +30,15 @@ std::size_t fitMemoryNeeded(std::size_t rows, std::size_t features, bool takesEv
            rows * kPerSampleResults * value;
 }
 
-FitResult fitSteps(const Workspace& workspace, std::int32_t startColumn,
-                   const std::vector<std::int32_t>& excludedColumns, const StepProgress& progress) {
+FitResult fitSteps(const Workspace& workspace, const ColumnSelection& columns, const StepProgress& progress) {
     static const DataSet kNoData;
     const DataSet& data = workspace.data ? *workspace.data : kNoData;
     FitResult result;
-    result.startCol = zeroBasedColumn(startColumn);
+    result.startCol = columns.start_col;
     // Until the columns are known to fit, the excluded ones stay those of the fit before.
     result.columns = ColumnSelection{result.startCol, workspace.columns.excluded_columns};
-    const ColumnSelection columns{result.startCol, excludedFromStart(result.startCol, excludedColumns)};
     try {
-        // Every column of rows that are all alike: the loaded rows themselves, not a copy.
-        result.featureRows = columns.takesEveryColumn() && !data.rows.empty() && !data.rows.front().empty() &&
-                                     !firstRaggedRow(data)
-                                 ? std::shared_ptr<const Matrix>(workspace.data, &data.rows)
-                                 : std::make_shared<const Matrix>(extractColumns(data.rows, columns));
+        result.featureRows = takeColumns(workspace.data, columns);
     } catch (const std::invalid_argument& error) {
         result.outcome = Outcome::BadStartColumn;
         result.reason = error.what();
@@ -132,17 +126,16 @@ FitResult fitFromStartColumn(Workspace workspace, std::int32_t startColumn,
                              const std::vector<std::int32_t>& excludedColumns, const StepProgress& progress) {
     const std::size_t rows = workspace.data ? workspace.data->rows.size() : 0;
     const std::size_t columns = workspace.data ? workspace.data->featureNames.size() : 0;
-    const bool everyColumn =
-        ColumnSelection{zeroBasedColumn(startColumn), excludedFromStart(zeroBasedColumn(startColumn), excludedColumns)}
-            .takesEveryColumn();
-    const std::size_t needed = fitMemoryNeeded(rows, columns, everyColumn);
+    const std::int32_t startCol = zeroBasedColumn(startColumn);
+    const ColumnSelection selection{startCol, excludedFromStart(startCol, excludedColumns)};
+    const std::size_t needed = fitMemoryNeeded(rows, columns, selection.takesEveryColumn());
     if (const std::optional<std::size_t> available = availableMemory(); available && needed > *available) {
         FitResult refused = outOfMemory<FitResult>("拟合", needed);  // before anything changed
         refused.startCol = workspace.columns.start_col;
         return refused;
     }
     FitResult result = reportingOutOfMemory<FitResult>(
-        "拟合", needed, [&] { return fitSteps(workspace, startColumn, excludedColumns, progress); });
+        "拟合", needed, [&] { return fitSteps(workspace, selection, progress); });
     if (result.outcome == Outcome::OutOfMemory) result.startCol = workspace.columns.start_col;
     return result;
 }

@@ -1,5 +1,6 @@
 #include "engine/data/column_selection.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -45,6 +46,16 @@ Matrix extractColumns(const Matrix& rows, const ColumnSelection& selection) {
         }
     }
     return out;
+}
+
+std::shared_ptr<const Matrix> takeColumns(const std::shared_ptr<const DataSet>& data, const ColumnSelection& columns) {
+    static const Matrix kNoRows;
+    const Matrix& rows = data ? data->rows : kNoRows;
+    const auto likeTheFirst = [&](const std::vector<double>& row) { return row.size() == rows.front().size(); };
+    if (columns.takesEveryColumn() && !rows.empty() && !rows.front().empty() &&
+        std::all_of(rows.begin(), rows.end(), likeTheFirst))
+        return std::shared_ptr<const Matrix>(data, &data->rows);
+    return std::make_shared<const Matrix>(extractColumns(rows, columns));
 }
 
 }  // namespace matfit

@@ -3,6 +3,7 @@
 // the user left out.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/data/data_set.h"
@@ -28,5 +29,10 @@ struct ColumnSelection {
 /// std::invalid_argument (no rows, negative or too large start column) or
 /// std::runtime_error (rows of unequal length) with a Chinese message.
 Matrix extractColumns(const Matrix& rows, const ColumnSelection& columns);
+
+/// The rows of `columns` of the loaded `data`: the loaded rows themselves when the
+/// selection takes every column of rows that are all alike, else extractColumns' copy
+/// (throwing as it does). `data` may be null: no rows.
+std::shared_ptr<const Matrix> takeColumns(const std::shared_ptr<const DataSet>& data, const ColumnSelection& columns);
 
 }  // namespace matfit

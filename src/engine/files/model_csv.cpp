@@ -72,11 +72,6 @@ constexpr MetricLine kMetricLines[] = {
     {"R2", gbk::kModelR2Name, gbk::kModelR2, &SavedModel::r2},
 };
 
-template <class T>
-T valueOrZero(const std::vector<T>& values, std::size_t i) {
-    return i < values.size() ? values[i] : T{};
-}
-
 }  // namespace
 
 bool exportModel(const std::string& path, const DataSet& data, const ColumnSelection& selection,

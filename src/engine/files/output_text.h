@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/files/file_replace.h"
 #include "engine/text/number_text.h"
@@ -34,5 +35,11 @@ private:
 
     std::string text_;
 };
+
+/// `values[i]`, or 0 where the list is shorter: a file's column that has no value there.
+template <class T>
+T valueOrZero(const std::vector<T>& values, std::size_t i) {
+    return i < values.size() ? values[i] : T{};
+}
 
 }  // namespace matfit

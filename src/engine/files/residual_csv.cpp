@@ -10,15 +10,6 @@
 #include "engine/files/residual_csv.h"
 
 namespace matfit {
-namespace {
-
-template <class T>
-T valueOrZero(const std::vector<T>& values, std::size_t i) {
-    return i < values.size() ? values[i] : T{};
-}
-
-}  // namespace
-
 bool exportResults(const std::string& path, const std::string& propertyName, const RidgeFit& fit) {
     const RidgeModel& model = fit.model;
     const std::vector<double>& y_true = fit.y_true;
