@@ -17,6 +17,7 @@
 #include "engine/commands/fitted_model.h"
 #include "engine/commands/fit_command.h"
 #include "engine/commands/load_command.h"
+#include "engine/commands/start_column.h"
 #include "engine/model/model_checks.h"
 
 namespace matfit::cli {
@@ -90,8 +91,12 @@ nlohmann::json toJson(const Workspace& workspace, const FitResult& fit, const Ch
         cv.push_back({{"lambda", score.lambda}, {"mse", orNull(score.mse)}, {"se", orNull(score.se)}, {"folds", folds}});
     }
     nlohmann::json outliers = nlohmann::json::array();
-    for (const Outlier& o : largestRelativeResiduals(workspace.fit->y_true, workspace.fit->y_pred, kOutlierCount)) {
-        outliers.push_back({{"row", o.row}, {"true", o.actual}, {"predicted", o.predicted}, {"rel_residual", o.relResidual}});
+    for (const Outlier& o : largestResiduals(workspace.fit->y_true, workspace.fit->y_pred, kOutlierCount)) {
+        outliers.push_back({{"row", o.row},
+                            {"true", o.actual},
+                            {"predicted", o.predicted},
+                            {"residual", o.residual},
+                            {"rel_residual", o.relResidual}});
     }
     nlohmann::json json = {
         {"lambda", model.lambda},
@@ -107,6 +112,8 @@ nlohmann::json toJson(const Workspace& workspace, const FitResult& fit, const Ch
         {"coef", model.coef},
         {"cv", cv},
         {"lambda_1se", fit.lambdaOneSe},
+        {"lambda_at_edge", fit.lambdaAtEdge},
+        {"lambda_search", fit.lambdaGrid == LambdaGrid::Extended ? "extended" : "default"},
         {"cv_r2", fit.cvR2},
         {"cv_rmse", fit.cvRmse},
         {"composition", {{"constant_sum", fit.constantSum.has_value()}, {"total", orNull(fit.constantSum)}}},
@@ -168,9 +175,15 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     const LoadResult loaded = loadDataFile(workspace, options.dataPath);
     print(loaded.log);
     if (!loaded.ok()) return finish(loaded);
-    const NamedColumns excluded = featureColumnsNamed(*workspace.data, options.excludedNames, codec);
+    const NamedColumns excluded =
+        featureColumnsNamed(*workspace.data, options.excludedNames, codec, zeroBasedColumn(options.startColumn));
     if (!excluded.unknown.empty()) {
         report.error("--exclude: 没有名为“" + excluded.unknown + "”的特征列");
+        return kExitUsage;
+    }
+    if (!excluded.beforeStart.empty()) {
+        report.error("--exclude: 特征列“" + excluded.beforeStart + "”在特征开始列（第" +
+                     std::to_string(options.startColumn) + "列）之前，本就不参与拟合");
         return kExitUsage;
     }
     StepProgress progress;
@@ -182,7 +195,7 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
             return true;
         };
     }
-    const FitResult fit = fitInPlace(workspace, options.startColumn, excluded.columns, progress);
+    const FitResult fit = fitInPlace(workspace, options.startColumn, excluded.columns, progress, options.lambdaGrid);
     if (progressShown) err << std::endl;  // the lines after start on their own
     print(fit.log);
     if (fit.outcome == Outcome::RaggedRows && !fit.location.empty()) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/commands/command_result.h"
+#include "engine/model/lambda_search.h"
 
 namespace matfit::cli {
 
@@ -31,6 +32,7 @@ struct CliOptions {
     std::string dataPath;                ///< OS file-name encoding
     std::int32_t startColumn = 1;        ///< 1-based, as the user types it
     std::vector<std::string> excludedNames;  ///< feature columns left out, as the header names them (UTF-8)
+    LambdaGrid lambdaGrid = LambdaGrid::Default;  ///< the λ candidates the fit searches
     std::optional<std::string> outDir;   ///< OS file-name encoding; empty: next to the data file
     bool json = false;
     bool quiet = false;                  ///< no developer diagnostics
@@ -45,7 +47,8 @@ struct CliOptions {
 
 /// Runs the command. `out` gets the log lines (UTF-8) or the JSON; `err` the developer
 /// diagnostics (unless quiet) and, whenever the command fails, one line saying why. A
-/// name to exclude that no feature column has is a usage error.
+/// name to exclude that no feature column has, or only columns before the start column
+/// (which take no part in the fit anyway), is a usage error.
 /// With `plots` a QApplication must exist.
 int runCli(const CliOptions& options, std::ostream& out, std::ostream& err);
 

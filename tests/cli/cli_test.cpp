@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -150,6 +151,107 @@ TEST(MatfitCli, ExcludedColumnsAreLeftOutOfTheFitAndTheModelFile) {
     const CliRun nothingLeft = run(options);
     EXPECT_EQ(nothingLeft.code, kExitExtractionError);
     EXPECT_FALSE(nothingLeft.err.empty());
+}
+
+TEST(MatfitCli, AnExcludedNameBeforeTheStartColumnIsAUsageError) {
+    test::ScratchFolder dir;
+    CliOptions options = exampleAsJson(dir);
+    options.startColumn = 3;
+    options.excludedNames = {"CaO", "SiO2"};
+    const CliRun before = run(options);
+    EXPECT_EQ(before.code, kExitUsage);
+    EXPECT_EQ(before.err, "--exclude: 特征列“SiO2”在特征开始列（第3列）之前，本就不参与拟合\n");
+    EXPECT_TRUE(before.out.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("glass_density.csv_模型.csv")));
+    // From the start column on it is excluded as usual; a start column outside the
+    // features is the fit's own error.
+    options.excludedNames = {"B2O3"};
+    EXPECT_EQ(run(options).code, kExitOk);
+    options.startColumn = 40;
+    options.excludedNames = {"SiO2"};
+    EXPECT_EQ(run(options).code, kExitExtractionError);
+}
+
+/// A data file of `rows` samples: two features, the property 1 + 2a − b plus a little
+/// noise, the property of sample `typo` (1-based) typed as 0.
+std::string lineDataWithTypo(const test::ScratchFolder& dir, int rows, int typo) {
+    std::string text = "a,b,y\n";
+    for (int i = 1; i <= rows; ++i) {
+        const double a = (i * 7) % 11, b = (i * 3) % 5;
+        const double y = i == typo ? 0.0 : 1.0 + 2.0 * a - b + ((i * 13) % 7 - 3) * 0.01;
+        text += std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(y) + "\n";
+    }
+    return dir.write("typo.csv", text);
+}
+
+TEST(MatfitCli, OutliersAreRankedByTheirDistanceFromThePerfectLine) {
+    test::ScratchFolder dir;
+    CliOptions options = exampleAsJson(dir);
+    options.dataPath = lineDataWithTypo(dir, 30, 17);
+    const CliRun result = run(options);
+    ASSERT_EQ(result.code, kExitOk) << result.err;
+    const auto outliers = nlohmann::json::parse(result.out)["outliers"];
+    ASSERT_EQ(outliers.size(), 10u);
+    // The property typed as 0 is furthest off, though it has no relative residual.
+    EXPECT_EQ(outliers[0]["row"], 17);
+    EXPECT_EQ(outliers[0]["true"], 0.0);
+    EXPECT_EQ(outliers[0]["rel_residual"], 0.0);
+    EXPECT_DOUBLE_EQ(outliers[0]["residual"].get<double>(), outliers[0]["predicted"].get<double>());
+    for (std::size_t i = 1; i < outliers.size(); ++i) {
+        const auto& o = outliers[i];
+        EXPECT_DOUBLE_EQ(o["residual"].get<double>(), o["predicted"].get<double>() - o["true"].get<double>());
+        EXPECT_LE(std::fabs(o["residual"].get<double>()), std::fabs(outliers[i - 1]["residual"].get<double>()));
+        EXPECT_NEAR(o["rel_residual"].get<double>(), o["residual"].get<double>() / std::fabs(o["true"].get<double>()) * 100,
+                    1e-9);
+    }
+}
+
+TEST(MatfitCli, LambdaAtAnEndOfTheSearchIsNotedAndTheExtendedSearchGoesFurther) {
+    test::ScratchFolder dir;
+    // Features that explain nothing: no λ of the default range shrinks them enough.
+    std::string noise = "a,b,c,d,e,f,y\n";
+    for (int i = 0; i < 40; ++i) {
+        for (int j = 0; j < 6; ++j) noise += std::to_string((i * (j + 5) * 37) % 23) + ",";
+        noise += std::to_string(5.0 + ((i * 29) % 17) * 0.1) + "\n";
+    }
+    struct Case {
+        std::string path;
+        bool atEdge;  ///< with the default search
+    };
+    const Case cases[] = {{MATFIT_EXAMPLE_CSV, false}, {dir.write("noise.csv", noise), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CliOptions options = exampleAsJson(dir);
+        options.dataPath = c.path;
+        const CliRun standard = run(options);
+        ASSERT_EQ(standard.code, kExitOk) << standard.err;
+        const auto json = nlohmann::json::parse(standard.out);
+        EXPECT_EQ(json["lambda_at_edge"], c.atEdge);
+        EXPECT_EQ(json["lambda_search"], "default");
+        ASSERT_EQ(json["cv"].size(), 51u);
+
+        options.lambdaGrid = LambdaGrid::Extended;
+        const CliRun extended = run(options);
+        ASSERT_EQ(extended.code, kExitOk) << extended.err;
+        const auto wide = nlohmann::json::parse(extended.out);
+        EXPECT_EQ(wide["lambda_search"], "extended");
+        EXPECT_EQ(wide["cv"].front()["lambda"], 1e-9);
+        EXPECT_GE(wide["cv"].back()["lambda"].get<double>(), 1e4);
+        const auto lowest = [](const nlohmann::json& cv) {
+            double mse = std::numeric_limits<double>::infinity();
+            for (const auto& score : cv) mse = std::min(mse, score["mse"].get<double>());
+            return mse;
+        };
+        if (c.atEdge) {
+            EXPECT_GT(wide["lambda"].get<double>(), 10.0);
+            EXPECT_LE(lowest(wide["cv"]), lowest(json["cv"]));
+        }
+        // The log lines say so: the default search suggests the extended one.
+        options.json = false;
+        options.lambdaGrid = LambdaGrid::Default;
+        const std::string note = test::lineStartingWith(lines(run(options).out), "注意：λ搜索范围1E-6~10：");
+        EXPECT_EQ(note.empty(), !c.atEdge) << note;
+    }
 }
 
 TEST(MatfitCli, PlotsSavesTheChartsThenTheCvCurveAndJsonDescribesThem) {

@@ -5,19 +5,23 @@
 namespace matfit {
 
 NamedColumns featureColumnsNamed(const DataSet& data, const std::vector<std::string>& names,
-                                 const TextCodec& codec) {
+                                 const TextCodec& codec, std::int32_t startCol) {
     NamedColumns result;
+    const bool startIsFeature = startCol >= 0 && static_cast<std::size_t>(startCol) < data.featureNames.size();
     for (const std::string& name : names) {
         bool found = false;
+        bool fromStart = false;
         for (std::size_t column = 0; column < data.featureNames.size(); ++column) {
             if (codec.fileText(data.featureNames[column]) != name) continue;
             result.columns.push_back(static_cast<std::int32_t>(column));
             found = true;
+            fromStart = fromStart || static_cast<std::int64_t>(column) >= startCol;
         }
         if (!found) {
             result.unknown = name;
             break;
         }
+        if (startIsFeature && !fromStart && result.beforeStart.empty()) result.beforeStart = name;
     }
     std::sort(result.columns.begin(), result.columns.end());
     result.columns.erase(std::unique(result.columns.begin(), result.columns.end()), result.columns.end());

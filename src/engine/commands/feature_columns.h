@@ -11,13 +11,16 @@
 namespace matfit {
 
 /// The 0-based feature columns of the header names `names` (UTF-8; every column of a
-/// repeated name), ascending; `unknown` holds the first name no feature column has.
+/// repeated name), ascending; `unknown` holds the first name no feature column has, and
+/// `beforeStart`, when 0-based `startCol` is one of the feature columns, the first name
+/// whose every column lies before it.
 struct NamedColumns {
     std::vector<std::int32_t> columns;
     std::string unknown;
+    std::string beforeStart;
 };
 NamedColumns featureColumnsNamed(const DataSet& data, const std::vector<std::string>& names,
-                                 const TextCodec& codec);
+                                 const TextCodec& codec, std::int32_t startCol = 0);
 
 /// `columns` as a fit from 0-based `startCol` leaves them out: those from the start
 /// column on, ascending, each once.

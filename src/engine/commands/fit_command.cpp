@@ -10,6 +10,7 @@
 #include "engine/commands/start_column.h"
 #include "engine/data/data_flaws.h"
 #include "engine/model/model_checks.h"
+#include "engine/text/float_text.h"
 #include "engine/text/number_text.h"
 #include "engine/platform/available_memory.h"
 #include "engine/numerics/ridge_equations.h"
@@ -30,7 +31,39 @@ std::size_t fitMemoryNeeded(std::size_t rows, std::size_t features, bool takesEv
            rows * kPerSampleResults * value;
 }
 
-FitResult fitSteps(const Workspace& workspace, const ColumnSelection& columns, const StepProgress& progress) {
+/// λ as the notes write it: six significant digits, as small and large as the extended
+/// search goes ("%f" shows 1e-9 as 0.000000).
+std::string lambdaText(double lambda) { return floatToStrGeneral(lambda, 6, "."); }
+
+/// The "注意：" line when the chosen λ or λ_1se lies at an end of the candidates `scores`
+/// of `grid`; empty otherwise.
+std::string rangeEdgeNote(const std::vector<CvScore>& scores, double lambdaMin, double lambdaOneSe, LambdaGrid grid) {
+    const RangeEdges edges = rangeEdges(scores, lambdaMin, lambdaOneSe);
+    if (!edges.any()) return {};
+    const bool extended = grid == LambdaGrid::Extended;
+    std::vector<std::string> facts;
+    if (edges.minAtSmallest) {
+        facts.push_back("最优λ = " + lambdaText(lambdaMin) + "是最小的候选值：" +
+                        (extended ? "数据几乎不需要收缩，模型接近不加收缩的最小二乘拟合"
+                                  : "数据需要的收缩可能比该范围提供的更少，更小的λ也许更好"));
+    }
+    if (edges.minAtLargest) {
+        facts.push_back("最优λ = " + lambdaText(lambdaMin) + "是最大的候选值：" +
+                        (extended ? "特征几乎不能解释目标量，模型接近只取目标量的平均值"
+                                  : "数据需要的收缩可能比该范围提供的更多，更大的λ也许更好"));
+    } else if (edges.oneSeAtLargest) {
+        facts.push_back("λ_1se = " + lambdaText(lambdaOneSe) + "是最大的候选值：" +
+                        (extended ? "只取目标量平均值的模型也差不多一样好" : "更大的λ可能同样好"));
+    }
+    std::string note = "注意：λ搜索范围" + lambdaText(scores.front().lambda) + "~" + lambdaText(scores.back().lambda) +
+                       (extended ? "（扩展搜索，已到边界）" : "") + "：";
+    for (std::size_t i = 0; i < facts.size(); ++i) note += (i == 0 ? "" : "；") + facts[i];
+    if (!extended) note += "；可用扩展λ搜索（对数等距、范围更宽）再拟合";
+    return note;
+}
+
+FitResult fitSteps(const Workspace& workspace, const ColumnSelection& columns, LambdaGrid grid,
+                   const StepProgress& progress) {
     static const DataSet kNoData;
     const DataSet& data = workspace.data ? *workspace.data : kNoData;
     FitResult result;
@@ -68,14 +101,24 @@ FitResult fitSteps(const Workspace& workspace, const ColumnSelection& columns, c
     log.push_back("计算中...");
     log.push_back("找最优λ中......");
 
-    const StepProgress searchProgress =
-        progress ? StepProgress([&](int done, int) { return progress(done, kFitSteps); }) : StepProgress();
+    // The search's folds count as kFitFolds steps, as many as the default search has;
+    // each further pass of the extended search adds its folds; the final fit is the last.
+    int searchSteps = kFitFolds;
+    const StepProgress searchProgress = progress ? StepProgress([&](int done, int total) {
+        searchSteps = std::max(searchSteps, total);
+        return progress(done, searchSteps + 1);
+    })
+                                                 : StepProgress();
     LambdaSearch search =
-        searchLambda(rows, targets, kFitFolds, kFitLambdaLo, kFitLambdaHi, kFitLambdaSteps, searchProgress);
+        grid == LambdaGrid::Extended
+            ? searchLambdaExtended(rows, targets, kFitFolds, searchProgress)
+            : searchLambda(rows, targets, kFitFolds, kFitLambdaLo, kFitLambdaHi, kFitLambdaSteps, searchProgress);
     if (search.cancelled) return cancelledFit(workspace);
+    result.lambdaGrid = grid;
     result.lambda = search.lambda;
     result.cv = std::move(search.scores);
     result.lambdaOneSe = lambdaOneSe(result.cv, result.lambda);
+    result.lambdaAtEdge = rangeEdges(result.cv, result.lambda, result.lambdaOneSe).any();
     result.heldOut = std::move(search.heldOut);
     log.push_back("最优λ = " + formatFixed(result.lambda, 6));
     log.push_back("拟合中......");
@@ -94,7 +137,7 @@ FitResult fitSteps(const Workspace& workspace, const ColumnSelection& columns, c
         return result;
     }
     // The final fit is a step of its own: a stop asked for during it still counts.
-    if (progress && !progress(kFitSteps, kFitSteps)) return cancelledFit(workspace);
+    if (progress && !progress(searchSteps + 1, searchSteps + 1)) return cancelledFit(workspace);
     const RidgeModel& model = fit->model;
     result.predictions = std::make_shared<const std::vector<PredictionPair>>(fillPredictions(targets, rows, model.coef));
     log.push_back("拟合优度R² = " + formatFixed(model.r2, 6));
@@ -104,6 +147,11 @@ FitResult fitSteps(const Workspace& workspace, const ColumnSelection& columns, c
     result.cvR2 = accuracy.r2;
     result.cvRmse = accuracy.rmse;
     log.push_back("交叉验证R² = " + formatFixed(result.cvR2, 6) + ", 交叉验证RMSE = " + formatFixed(result.cvRmse, 6));
+    if (grid == LambdaGrid::Extended) {
+        log.push_back("扩展λ搜索：" + std::to_string(result.cv.size()) + "个对数等距候选值（" +
+                      lambdaText(result.cv.front().lambda) + "~" + lambdaText(result.cv.back().lambda) + "），最优λ = " +
+                      lambdaText(result.lambda) + "，λ_1se = " + lambdaText(result.lambdaOneSe));
+    }
     if (!excluded.empty()) {
         log.push_back("未参与拟合的特征：" +
                       columnNames(data, std::vector<std::size_t>(excluded.begin(), excluded.end()), workspace.codec));
@@ -116,6 +164,8 @@ FitResult fitSteps(const Workspace& workspace, const ColumnSelection& columns, c
                       "（如成分百分比）：单个系数不唯一，只有系数之差是确定的，且随数据行的顺序而变；"
                       "建议去掉主成分" + mainComponent + "（均值最大的特征）后再拟合");
     }
+    if (const std::string note = rangeEdgeNote(result.cv, result.lambda, result.lambdaOneSe, grid); !note.empty())
+        log.push_back(note);
     result.fit = std::make_shared<const RidgeFit>(std::move(*fit));
     return result;
 }
@@ -123,7 +173,8 @@ FitResult fitSteps(const Workspace& workspace, const ColumnSelection& columns, c
 }  // namespace
 
 FitResult fitFromStartColumn(Workspace workspace, std::int32_t startColumn,
-                             const std::vector<std::int32_t>& excludedColumns, const StepProgress& progress) {
+                             const std::vector<std::int32_t>& excludedColumns, const StepProgress& progress,
+                             LambdaGrid grid) {
     const std::size_t rows = workspace.data ? workspace.data->rows.size() : 0;
     const std::size_t columns = workspace.data ? workspace.data->featureNames.size() : 0;
     const std::int32_t startCol = zeroBasedColumn(startColumn);
@@ -135,7 +186,7 @@ FitResult fitFromStartColumn(Workspace workspace, std::int32_t startColumn,
         return refused;
     }
     FitResult result = reportingOutOfMemory<FitResult>(
-        "拟合", needed, [&] { return fitSteps(workspace, selection, progress); });
+        "拟合", needed, [&] { return fitSteps(workspace, selection, grid, progress); });
     if (result.outcome == Outcome::OutOfMemory) result.startCol = workspace.columns.start_col;
     return result;
 }
@@ -159,8 +210,8 @@ void commitFit(Workspace& workspace, FitResult& result) {
 }
 
 FitResult fitInPlace(Workspace& workspace, std::int32_t startColumn, const std::vector<std::int32_t>& excludedColumns,
-                     const StepProgress& progress) {
-    FitResult result = fitFromStartColumn(workspace, startColumn, excludedColumns, progress);
+                     const StepProgress& progress, LambdaGrid grid) {
+    FitResult result = fitFromStartColumn(workspace, startColumn, excludedColumns, progress, grid);
     commitFit(workspace, result);
     return result;
 }

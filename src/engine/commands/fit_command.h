@@ -17,6 +17,7 @@ namespace matfit {
 
 struct FitResult : CommandResult {
     std::int32_t startCol = 0;  ///< 0-based first feature column, as stored in the model
+    LambdaGrid lambdaGrid = LambdaGrid::Default;  ///< the candidates the λ search tried
     double lambda = 0.0;        ///< the λ the search chose; 0 when it did not run
     std::vector<CvScore> cv;    ///< one score per λ candidate
     /// Where in the file the data stopped the fit (a row of another length, a value that
@@ -24,6 +25,8 @@ struct FitResult : CommandResult {
     std::string location;
     /// The largest λ whose CV error is within one standard error of the chosen one's.
     double lambdaOneSe = 0.0;
+    /// The chosen λ or λ_1se is the smallest or largest candidate (RangeEdges).
+    bool lambdaAtEdge = false;
     /// Per sample: the prediction of the fold model that held it out, at the chosen λ.
     std::vector<double> heldOut;
     /// R² and RMSE of the held-out predictions: how well the model predicts samples it
@@ -56,14 +59,21 @@ struct FitResult : CommandResult {
 ///   sample, coefficients missing or not finite) logs "拟合失败", then a "原因：" line
 ///   locating the first value that is not finite when there is one, and gives FitFailed
 ///   with `predictions` kept; a good one rebuilds `predictions` and logs the metrics,
-///   then "交叉验证R² = …, 交叉验证RMSE = …" and, when the features of every sample sum
-///   to one total within 0.5 %, a "注意：" line on what that means for the coefficients;
-///   with columns left out, a line naming them comes before that note.
-/// `progress` hears of each step: the folds of the λ search, then the final fit. When it
+///   then "交叉验证R² = …, 交叉验证RMSE = …", after an extended search a line with its
+///   candidates and λ in six significant digits, with columns left out a line naming
+///   them, when the features of every sample sum to one total (constantFeatureSum) a
+///   "注意：" line on what that means for the coefficients, and when λ or λ_1se is an
+///   end of the candidates a "注意：" line on what that means and, after the default
+///   search, that the extended one reaches further.
+/// `grid` chooses the λ candidates: the default search as the fit always made it, or the
+/// extended one (searchLambdaExtended) on the same folds.
+/// `progress` hears of each step: the folds of the λ search (of each of its passes), then
+/// the final fit. When it
 /// returns false the fit stops before the model changes: the outcome is Cancelled, the
 /// log the one line "已取消拟合，保留之前的模型", and commitFit leaves the workspace as it was.
 FitResult fitFromStartColumn(Workspace workspace, std::int32_t startColumn,
-                             const std::vector<std::int32_t>& excludedColumns = {}, const StepProgress& progress = {});
+                             const std::vector<std::int32_t>& excludedColumns = {}, const StepProgress& progress = {},
+                             LambdaGrid grid = LambdaGrid::Default);
 
 /// What a fit of `workspace` stopped by its progress gives, whenever it stopped.
 FitResult cancelledFit(const Workspace& workspace);
@@ -77,9 +87,11 @@ void commitFit(Workspace& workspace, FitResult& result);
 
 /// fitFromStartColumn and commitFit in a row, for a front end that fits on its own thread.
 FitResult fitInPlace(Workspace& workspace, std::int32_t startColumn,
-                     const std::vector<std::int32_t>& excludedColumns = {}, const StepProgress& progress = {});
+                     const std::vector<std::int32_t>& excludedColumns = {}, const StepProgress& progress = {},
+                     LambdaGrid grid = LambdaGrid::Default);
 
-/// Steps a fit reports to its progress: the λ search's folds and the final fit.
+/// Steps a fit with the default search reports to its progress: the λ search's folds and
+/// the final fit. The extended search's further passes add their folds.
 inline constexpr int kFitSteps = kFitFolds + 1;
 
 }  // namespace matfit

@@ -17,6 +17,17 @@ namespace {
 constexpr double kBestErrorStart = 1e20;
 constexpr double kFallbackLambda = 0.1;
 
+// The extended grid: kExtendedPerDecade candidates a decade, from 1e-9 to 1e4 at first
+// (three decades beyond each end of the fit's range), widened kWideningSteps at a time.
+// Below 1e-15 a penalty is lost in the rounding of any standardised system (its diagonal
+// is about the number of rows); the ceiling is kExtendedCeilingFactor·rows·features.
+constexpr int kExtendedPerDecade = 10;
+constexpr int kExtendedLowExponent = -9 * kExtendedPerDecade;
+constexpr int kExtendedHighExponent = 4 * kExtendedPerDecade;
+constexpr int kExtendedFloorExponent = -15 * kExtendedPerDecade;
+constexpr int kWideningSteps = 3 * kExtendedPerDecade;
+constexpr double kExtendedCeilingFactor = 1e4;
+
 struct FoldBlock {
     std::size_t begin;
     std::size_t end;
@@ -138,6 +149,19 @@ std::optional<double> standardError(const std::vector<std::optional<double>>& fo
     return std::sqrt(squares / static_cast<double>(count - 1)) / std::sqrt(static_cast<double>(count));
 }
 
+/// The mean of the fold errors of candidate `c` over the folds that fitted it; empty when none did.
+std::optional<double> averageError(const std::vector<FoldFits>& fitsByFold, std::size_t c) {
+    double sum = 0.0;
+    int validFolds = 0;
+    for (const FoldFits& fits : fitsByFold) {
+        if (!fits.errors[c]) continue;
+        sum += *fits.errors[c];
+        ++validFolds;
+    }
+    if (validFolds == 0) return std::nullopt;
+    return sum / validFolds;
+}
+
 /// Writes into `heldOut` the predictions of candidate `c`'s fold model for the fold's
 /// test rows: the model's standardised coefficients on the standardised row.
 void predictHeldOut(const Matrix& x, FoldBlock test, const FoldFits& fits, std::size_t c, std::vector<double>& heldOut) {
@@ -150,6 +174,150 @@ void predictHeldOut(const Matrix& x, FoldBlock test, const FoldFits& fits, std::
         standardizeRow(x[r], fits.features, z.data());
         heldOut[r] = linearPrediction(beta, z.data()) * fits.labels.deviation[0] + fits.labels.mean[0];
     }
+}
+
+/// The search's answer to parameters it cannot work with.
+LambdaSearch fallbackSearch() {
+    diagErr() << "[警告] 交叉验证参数无效，使用默认λ=0.1";
+    LambdaSearch search;
+    search.lambda = kFallbackLambda;
+    return search;
+}
+
+LambdaSearch cancelledSearch() {
+    LambdaSearch search;
+    search.cancelled = true;
+    return search;
+}
+
+/// Rows and targets a search can split into k folds; unequal counts would pair rows with
+/// targets that do not exist.
+bool validSearchData(const Matrix& x, const std::vector<double>& y, int k) {
+    return !x.empty() && k >= 2 && !y.empty() && x.size() == y.size();
+}
+
+/// The folds a search fits: the test block of each fold that has both test and training
+/// rows, and, with rows of one length, each fold's feature scaling.
+struct FoldPlan {
+    std::vector<FoldBlock> tests;
+    std::vector<Scaling> scalings;  ///< one per test block; empty with rows of other lengths
+};
+
+FoldPlan foldPlan(const Matrix& x, int k) {
+    FoldPlan plan;
+    std::vector<RowSelection> trainingRows;
+    for (int f = 0; f < k; ++f) {
+        const FoldBlock test = foldBlock(x.size(), f, k);
+        if (test.begin == test.end || test.end - test.begin == x.size()) continue;  // no test or no training rows
+        plan.tests.push_back(test);
+        trainingRows.push_back({&x, test.begin, test.end});
+    }
+    // With rows of one length, every fold's standardisation comes from one pass over them.
+    const std::size_t p = x.front().size();
+    const bool uniformRows = p > 0 && std::all_of(x.begin(), x.end(), [p](const auto& row) { return row.size() == p; });
+    if (uniformRows && !plan.tests.empty()) plan.scalings = featureScalings(trainingRows, p);
+    return plan;
+}
+
+/// Every fold's fits of `candidates`, or a stop asked for by the progress.
+struct FoldPass {
+    bool cancelled = false;
+    std::vector<FoldFits> fits;  ///< one per test block of the plan
+};
+
+/// Fits the plan's folds at `candidates`. `progress` hears of each fold done, counted on
+/// from `stepsBefore` (the folds of earlier passes of the same search).
+FoldPass fitFolds(const Matrix& x, const std::vector<double>& y, const FoldPlan& plan,
+                  const std::vector<double>& candidates, const StepProgress& progress, int stepsBefore) {
+    FoldPass pass;
+    const std::vector<FoldBlock>& tests = plan.tests;
+    // Folds of wide data run side by side, each solving on one core (a reduction to
+    // tridiagonal form is mostly memory-bound and gains little from more threads); those
+    // of narrow data spread their own sums over the cores.
+    const std::size_t atOnce = foldsAtOnce(x.size(), x.front().size());
+    pass.fits.resize(tests.size());
+    for (std::size_t first = 0; first < tests.size(); first += atOnce) {
+        const std::size_t count = std::min(atOnce, tests.size() - first);
+        parallelFor(
+            count, std::numeric_limits<std::size_t>::max(),
+            [&](std::size_t i) {
+                const std::size_t t = first + i;
+                pass.fits[t] =
+                    foldErrors(x, y, tests[t], candidates, plan.scalings.empty() ? nullptr : &plan.scalings[t]);
+            },
+            count);
+        for (std::size_t t = first; t < first + count; ++t) {
+            const int total = stepsBefore + static_cast<int>(tests.size());
+            if (progress && !progress(stepsBefore + static_cast<int>(t + 1), total)) {
+                pass.cancelled = true;
+                return pass;
+            }
+        }
+    }
+    return pass;
+}
+
+/// Adds the fits of further candidates to a fold's, before its own (`before`) or after.
+void joinFits(FoldFits& fits, FoldFits&& further, bool before) {
+    const auto join = [before](auto& into, auto& from) {
+        into.insert(before ? into.begin() : into.end(), std::make_move_iterator(from.begin()),
+                    std::make_move_iterator(from.end()));
+    };
+    join(fits.errors, further.errors);
+    join(fits.betas, further.betas);
+}
+
+/// The candidate with the lowest average held-out MSE over the folds that fitted it.
+struct BestCandidate {
+    std::size_t index;  ///< candidates.size() when no candidate has a valid fold
+    double mse;         ///< kBestErrorStart then
+};
+
+BestCandidate bestCandidate(const std::vector<double>& candidates, const std::vector<FoldFits>& fitsByFold) {
+    BestCandidate best{candidates.size(), kBestErrorStart};
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        const std::optional<double> average = averageError(fitsByFold, c);
+        // Ties keep the earlier, smaller λ; a NaN average never wins.
+        if (average && *average < best.mse) best = {c, *average};
+    }
+    return best;
+}
+
+/// One score per candidate, from the folds' fits.
+std::vector<CvScore> scoresOf(const std::vector<double>& candidates, const std::vector<FoldFits>& fitsByFold) {
+    std::vector<CvScore> scores;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        CvScore score{candidates[c], averageError(fitsByFold, c), {}, std::nullopt};
+        for (const FoldFits& fits : fitsByFold) score.folds.push_back(fits.errors[c]);
+        if (score.mse) score.se = standardError(score.folds);
+        scores.push_back(std::move(score));
+    }
+    return scores;
+}
+
+/// The scores of `candidates`, the chosen λ (`noneValid` when no candidate has a valid
+/// fold) and the held-out predictions at it, with the line that reports the choice.
+LambdaSearch finishSearch(const Matrix& x, const FoldPlan& plan, const std::vector<double>& candidates,
+                          const std::vector<FoldFits>& fitsByFold, double noneValid) {
+    LambdaSearch search;
+    search.scores = scoresOf(candidates, fitsByFold);
+    const BestCandidate best = bestCandidate(candidates, fitsByFold);
+    const double bestLambda = best.index < candidates.size() ? candidates[best.index] : noneValid;
+    if (!fitsByFold.empty()) {
+        search.heldOut.assign(x.size(), std::numeric_limits<double>::quiet_NaN());
+        for (std::size_t t = 0; t < plan.tests.size(); ++t)
+            predictHeldOut(x, plan.tests[t], fitsByFold[t], best.index, search.heldOut);
+    }
+    diagOut() << "[提示] 最优λ搜索完成：λ=" << bestLambda << " | 交叉验证MSE=" << best.mse;
+    search.lambda = bestLambda;
+    return search;
+}
+
+/// 10^(e/kExtendedPerDecade) for e = low … high: log-spaced λ.
+std::vector<double> logCandidates(int low, int high) {
+    std::vector<double> candidates;
+    for (int e = low; e <= high; ++e) candidates.push_back(std::pow(10.0, static_cast<double>(e) / kExtendedPerDecade));
+    return candidates;
 }
 
 }  // namespace
@@ -181,87 +349,64 @@ double lambdaOneSe(const std::vector<CvScore>& scores, double chosen) {
     return oneSe;
 }
 
+RangeEdges rangeEdges(const std::vector<CvScore>& scores, double lambdaMin, double lambdaOneSe) {
+    if (scores.size() < 2) return {};
+    const double smallest = scores.front().lambda;
+    const double largest = scores.back().lambda;
+    return {lambdaMin == smallest, lambdaMin == largest, lambdaOneSe == largest};
+}
+
 LambdaSearch searchLambda(const Matrix& x, const std::vector<double>& y, int k, double lambdaLo, double lambdaHi,
                           int steps, const StepProgress& progress) {
-    LambdaSearch search;
-    // Unequal counts would pair rows with targets that do not exist.
-    if (x.empty() || !(lambdaLo < lambdaHi) || steps < 5 || k < 2 || y.empty() || x.size() != y.size()) {
-        diagErr() << "[警告] 交叉验证参数无效，使用默认λ=0.1";
-        search.lambda = kFallbackLambda;
-        return search;
-    }
+    if (!(lambdaLo < lambdaHi) || steps < 5 || !validSearchData(x, y, k)) return fallbackSearch();
     std::vector<double> candidates;
     const double step = (lambdaHi - lambdaLo) / steps;
     for (int j = 0; j <= steps; ++j) candidates.push_back(j * step + lambdaLo);
+    const FoldPlan plan = foldPlan(x, k);
+    FoldPass pass = fitFolds(x, y, plan, candidates, progress, 0);
+    if (pass.cancelled) return cancelledSearch();
+    return finishSearch(x, plan, candidates, pass.fits, lambdaLo);
+}
 
-    std::vector<FoldBlock> tests;
-    std::vector<RowSelection> trainingRows;
-    for (int f = 0; f < k; ++f) {
-        const FoldBlock test = foldBlock(x.size(), f, k);
-        if (test.begin == test.end || test.end - test.begin == x.size()) continue;  // no test or no training rows
-        tests.push_back(test);
-        trainingRows.push_back({&x, test.begin, test.end});
-    }
-    // With rows of one length, every fold's standardisation comes from one pass over them.
-    const std::size_t p = x.front().size();
-    const bool uniformRows = p > 0 && std::all_of(x.begin(), x.end(), [p](const auto& row) { return row.size() == p; });
-    const std::vector<Scaling> scalings =
-        uniformRows && !tests.empty() ? featureScalings(trainingRows, p) : std::vector<Scaling>{};
-    // Folds of wide data run side by side, each solving on one core (a reduction to
-    // tridiagonal form is mostly memory-bound and gains little from more threads); those
-    // of narrow data spread their own sums over the cores.
-    const std::size_t atOnce = foldsAtOnce(x.size(), p);
-    std::vector<FoldFits> fitsByFold(tests.size());
-    for (std::size_t first = 0; first < tests.size(); first += atOnce) {
-        const std::size_t count = std::min(atOnce, tests.size() - first);
-        parallelFor(
-            count, std::numeric_limits<std::size_t>::max(),
-            [&](std::size_t i) {
-                const std::size_t t = first + i;
-                fitsByFold[t] = foldErrors(x, y, tests[t], candidates, scalings.empty() ? nullptr : &scalings[t]);
-            },
-            count);
-        for (std::size_t t = first; t < first + count; ++t) {
-            if (progress && !progress(static_cast<int>(t + 1), static_cast<int>(tests.size()))) {
-                search.cancelled = true;
-                return search;
-            }
+LambdaSearch searchLambdaExtended(const Matrix& x, const std::vector<double>& y, int k, const StepProgress& progress) {
+    if (!validSearchData(x, y, k)) return fallbackSearch();
+    // The penalty beside the data: standardised columns put about n on the diagonal of
+    // each of the p dimensions, so beyond 1e4·n·p every coefficient is shrunk to nothing.
+    const double ceiling = kExtendedCeilingFactor * static_cast<double>(x.size()) * static_cast<double>(x.front().size());
+    int lowExponent = kExtendedLowExponent;
+    int highExponent = kExtendedHighExponent;
+    std::vector<double> candidates = logCandidates(lowExponent, highExponent);
+    const FoldPlan plan = foldPlan(x, k);
+    FoldPass pass = fitFolds(x, y, plan, candidates, progress, 0);
+    if (pass.cancelled) return cancelledSearch();
+    std::vector<FoldFits> fits = std::move(pass.fits);
+    int stepsDone = static_cast<int>(plan.tests.size());
+    // Widens, with the same folds, on the side where the lowest error or λ_1se lies at
+    // the end, until neither does or the bounds are reached.
+    for (;;) {
+        const BestCandidate best = bestCandidate(candidates, fits);
+        if (best.index == candidates.size()) break;
+        const double chosen = candidates[best.index];
+        const std::vector<CvScore> scores = scoresOf(candidates, fits);
+        const RangeEdges edges = rangeEdges(scores, chosen, lambdaOneSe(scores, chosen));
+        const bool widenLow = edges.minAtSmallest && lowExponent > kExtendedFloorExponent;
+        const bool widenHigh = (edges.minAtLargest || edges.oneSeAtLargest) && candidates.back() < ceiling;
+        if (!widenLow && !widenHigh) break;
+        std::vector<double> added;
+        if (widenLow) {
+            added = logCandidates(lowExponent - kWideningSteps, lowExponent - 1);
+            lowExponent -= kWideningSteps;
+        } else {
+            added = logCandidates(highExponent + 1, highExponent + kWideningSteps);
+            highExponent += kWideningSteps;
         }
+        FoldPass wider = fitFolds(x, y, plan, added, progress, stepsDone);
+        if (wider.cancelled) return cancelledSearch();
+        stepsDone += static_cast<int>(plan.tests.size());
+        for (std::size_t t = 0; t < fits.size(); ++t) joinFits(fits[t], std::move(wider.fits[t]), widenLow);
+        candidates.insert(widenLow ? candidates.begin() : candidates.end(), added.begin(), added.end());
     }
-
-    double bestMse = kBestErrorStart;
-    double bestLambda = lambdaLo;
-    std::size_t bestCandidate = candidates.size();
-    for (std::size_t c = 0; c < candidates.size(); ++c) {
-        double sum = 0.0;
-        int validFolds = 0;
-        CvScore score{candidates[c], std::nullopt, {}, std::nullopt};
-        for (const FoldFits& fits : fitsByFold) {
-            score.folds.push_back(fits.errors[c]);
-            if (!fits.errors[c]) continue;
-            sum += *fits.errors[c];
-            ++validFolds;
-        }
-        if (validFolds > 0) {
-            const double average = sum / validFolds;
-            score.mse = average;
-            score.se = standardError(score.folds);
-            // Ties keep the earlier, smaller λ; a NaN average never wins.
-            if (average < bestMse) {
-                bestMse = average;
-                bestLambda = candidates[c];
-                bestCandidate = c;
-            }
-        }
-        search.scores.push_back(std::move(score));
-    }
-    if (!fitsByFold.empty()) {
-        search.heldOut.assign(x.size(), std::numeric_limits<double>::quiet_NaN());
-        for (std::size_t t = 0; t < tests.size(); ++t) predictHeldOut(x, tests[t], fitsByFold[t], bestCandidate, search.heldOut);
-    }
-    diagOut() << "[提示] 最优λ搜索完成：λ=" << bestLambda << " | 交叉验证MSE=" << bestMse;
-    search.lambda = bestLambda;
-    return search;
+    return finishSearch(x, plan, candidates, fits, candidates.front());
 }
 
 }  // namespace matfit

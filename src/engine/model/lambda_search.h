@@ -1,5 +1,6 @@
 #pragma once
-// k-fold cross-validated choice of the ridge strength over an evenly spaced grid.
+// k-fold cross-validated choice of the ridge strength: over an evenly spaced grid, or on
+// request over a log-spaced one that reaches far beyond it.
 #include <functional>
 #include <optional>
 #include <vector>
@@ -8,6 +9,12 @@
 #include "engine/step_progress.h"
 
 namespace matfit {
+
+/// The λ candidates a fit searches.
+enum class LambdaGrid {
+    Default,   ///< evenly spaced, from kFitLambdaLo to kFitLambdaHi in kFitLambdaSteps steps
+    Extended,  ///< log-spaced (searchLambdaExtended)
+};
 
 /// Average held-out MSE of one λ candidate; empty when no fold could be fitted.
 struct CvScore {
@@ -53,6 +60,26 @@ double crossValidateLambda(const Matrix& x, const std::vector<double>& y, int k,
 /// each fold done (a step: on wide data a fold may take seconds).
 LambdaSearch searchLambda(const Matrix& x, const std::vector<double>& y, int k, double lambdaLo, double lambdaHi,
                           int steps, const StepProgress& progress = {});
+
+/// searchLambda over the log-spaced λ = 10^(e/10), e = −90 … 40 (1e-9 to 1e4), with the
+/// same folds; while the lowest error lies at the smallest candidate, 30 more below it
+/// are tried (down to 1e-15), while it or λ_1se lies at the largest, 30 more above (until
+/// the largest reaches 1e4 × rows × features, where every coefficient is shrunk to
+/// nothing). An end of the range it gives is therefore one of those bounds.
+/// `progress` hears of each fold of each pass, the total growing by k with every pass.
+/// The scores list every candidate tried, in ascending λ.
+LambdaSearch searchLambdaExtended(const Matrix& x, const std::vector<double>& y, int k,
+                                  const StepProgress& progress = {});
+
+/// Which of the chosen λ and λ_1se is the smallest or the largest candidate of `scores`
+/// (ascending λ): the search could not tell whether a λ beyond its range is better.
+struct RangeEdges {
+    bool minAtSmallest = false;
+    bool minAtLargest = false;
+    bool oneSeAtLargest = false;
+    bool any() const { return minAtSmallest || minAtLargest || oneSeAtLargest; }
+};
+RangeEdges rangeEdges(const std::vector<CvScore>& scores, double lambdaMin, double lambdaOneSe);
 
 /// The largest candidate λ whose mean CV error is at most the chosen candidate's plus
 /// its standard error (the "one standard error" choice: a simpler model about as good);

@@ -7,6 +7,15 @@
 #include "engine/model/r_squared.h"
 
 namespace matfit {
+namespace {
+
+/// The row sums count as constant when their standard deviation is at most this share
+/// of the root of the features' summed variances: the data then spread along the
+/// direction of the sum at most a tenth as far as along a typical direction, so the
+/// coefficients' common shift is determined at least ten times less well.
+constexpr double kSumSpreadShare = 0.1;
+
+}  // namespace
 
 bool allFinite(const std::vector<double>& values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
@@ -18,14 +27,15 @@ double relativeResidualPercent(double actual, double predicted) {
     return std::fabs(actual) > kActualFloor ? (predicted - actual) / std::fabs(actual) * kPercent : 0.0;
 }
 
-std::vector<Outlier> largestRelativeResiduals(const std::vector<double>& actual, const std::vector<double>& predicted,
-                                              std::size_t count) {
+std::vector<Outlier> largestResiduals(const std::vector<double>& actual, const std::vector<double>& predicted,
+                                      std::size_t count) {
     std::vector<Outlier> samples;
     for (std::size_t i = 0; i < std::min(actual.size(), predicted.size()); ++i) {
         if (!std::isfinite(actual[i]) || !std::isfinite(predicted[i])) continue;
-        samples.push_back({i + 1, actual[i], predicted[i], relativeResidualPercent(actual[i], predicted[i])});
+        samples.push_back(
+            {i + 1, actual[i], predicted[i], predicted[i] - actual[i], relativeResidualPercent(actual[i], predicted[i])});
     }
-    const auto larger = [](const Outlier& a, const Outlier& b) { return std::fabs(a.relResidual) > std::fabs(b.relResidual); };
+    const auto larger = [](const Outlier& a, const Outlier& b) { return std::fabs(a.residual) > std::fabs(b.residual); };
     const std::size_t kept = std::min(count, samples.size());
     std::partial_sort(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(kept), samples.end(),
                       [&](const Outlier& a, const Outlier& b) { return larger(a, b) || (!larger(b, a) && a.row < b.row); });
@@ -77,28 +87,37 @@ HeldOutAccuracy heldOutAccuracy(const std::vector<double>& predicted, const std:
 }
 
 std::optional<ConstantSum> constantFeatureSum(const Matrix& rows) {
-    constexpr double kRelativeSpread = 0.005;
     if (rows.size() < 2 || rows.front().size() < 2) return std::nullopt;
     const std::size_t columns = rows.front().size();
-    std::vector<double> columnSums(columns, 0.0);
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -std::numeric_limits<double>::infinity();
-    double total = 0.0;
+    std::vector<double> columnMeans(columns, 0.0);
+    std::vector<double> sums;
+    sums.reserve(rows.size());
     for (const auto& row : rows) {
         if (row.size() != columns) return std::nullopt;
         double sum = 0.0;
         for (std::size_t j = 0; j < columns; ++j) {
             sum += row[j];
-            columnSums[j] += row[j];
+            columnMeans[j] += row[j];
         }
-        lo = std::min(lo, sum);
-        hi = std::max(hi, sum);
-        total += sum;
+        sums.push_back(sum);
     }
-    const double mean = total / static_cast<double>(rows.size());
-    if (!std::isfinite(mean) || mean == 0.0 || hi - lo > kRelativeSpread * std::fabs(mean)) return std::nullopt;
-    const auto largest = std::max_element(columnSums.begin(), columnSums.end());
-    return ConstantSum{mean, static_cast<std::size_t>(largest - columnSums.begin())};
+    const double n = static_cast<double>(rows.size());
+    for (double& mean : columnMeans) mean /= n;
+    double total = 0.0;
+    for (const double sum : sums) total += sum;
+    total /= n;
+    // Centred: a shared offset of millions must not swamp spreads of a few units.
+    double sumSquares = 0.0;
+    for (const double sum : sums) sumSquares += (sum - total) * (sum - total);
+    double featureSquares = 0.0;
+    for (const auto& row : rows) {
+        for (std::size_t j = 0; j < columns; ++j) featureSquares += (row[j] - columnMeans[j]) * (row[j] - columnMeans[j]);
+    }
+    if (!std::isfinite(total) || !std::isfinite(featureSquares) || featureSquares == 0.0 ||
+        std::sqrt(sumSquares) > kSumSpreadShare * std::sqrt(featureSquares))
+        return std::nullopt;
+    const auto largest = std::max_element(columnMeans.begin(), columnMeans.end());
+    return ConstantSum{total, static_cast<std::size_t>(largest - columnMeans.begin())};
 }
 
 }  // namespace matfit

@@ -21,13 +21,15 @@ struct Outlier {
     std::size_t row = 0;  ///< 1-based sample number
     double actual = 0.0;
     double predicted = 0.0;
+    double residual = 0.0;     ///< predicted − actual
     double relResidual = 0.0;  ///< relativeResidualPercent
 };
 
-/// The `count` samples with the largest |relative residual|, largest first (ties in
-/// sample order); samples without finite values are left out.
-std::vector<Outlier> largestRelativeResiduals(const std::vector<double>& actual, const std::vector<double>& predicted,
-                                              std::size_t count);
+/// The `count` samples with the largest |residual| (the distance from the line of perfect
+/// prediction: a value typed as 0 is among them though its relative residual is 0),
+/// largest first (ties in sample order); samples without finite values are left out.
+std::vector<Outlier> largestResiduals(const std::vector<double>& actual, const std::vector<double>& predicted,
+                                      std::size_t count);
 
 /// The spread of the targets over the samples where the target and its prediction are
 /// both finite.
@@ -57,8 +59,11 @@ struct ConstantSum {
     std::size_t largestMeanColumn = 0;  ///< the main component: the column with the largest mean
 };
 
-/// A ConstantSum when the row sums spread over at most 0.5 % of their mean (which is not
-/// 0) and there are at least two rows and two columns; rows of other lengths give none.
+/// A ConstantSum when the row sums hardly vary beside the features: their standard
+/// deviation is at most a tenth of the root of the features' summed variances. Then the
+/// coefficients are not identifiable, whatever the total (100 %, 2 000 000 or 0), while
+/// features far from 0 whose sum varies with them are fine. None with fewer than two
+/// rows or two columns, rows of other lengths, or features that do not vary.
 std::optional<ConstantSum> constantFeatureSum(const Matrix& rows);
 
 }  // namespace matfit

@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "engine/commands/fit_command.h"
 #include "engine/files/model_csv.h"
 #include "engine/text/gbk_text.h"
+#include "engine/text/number_text.h"
 #include "support/diag_capture.h"
 #include "support/held_workspace.h"
 #include "support/log_lines.h"
@@ -62,11 +64,13 @@ TEST(FitFromStartColumn, LogsTheStepsAndRebuildsThePredictions) {
     const std::vector<std::string> firstLines(result.log.begin(), result.log.begin() + 6);
     EXPECT_EQ(firstLines, (std::vector<std::string>{"特征数8", "计算中...", "找最优λ中......", "最优λ = 0.000001",
                                                     "拟合中......", "拟合优度R² = 1.000000"}));
-    ASSERT_EQ(result.log.size(), 9u);
+    ASSERT_EQ(result.log.size(), 10u);
     EXPECT_EQ(result.log[6].rfind("MSE = ", 0), 0u);
     EXPECT_EQ(result.log[7].rfind("RMSE = ", 0), 0u);
     // Held out, exactly linear data are predicted as well as in the fit.
     EXPECT_EQ(result.log[8].rfind("交叉验证R² = 1.000000, 交叉验证RMSE = 0.0000", 0), 0u) << result.log[8];
+    // The smallest candidate won: the data may want less shrinkage than the range offers.
+    EXPECT_NE(test::lineStartingWith(result.log, "注意：λ搜索范围1E-6~10：最优λ = 1E-6是最小的候选值"), "");
     EXPECT_FALSE(result.constantSum.has_value());
     ASSERT_EQ(data.predictions().size(), 40u);
     for (std::size_t i = 0; i < 40; ++i) {
@@ -134,8 +138,8 @@ TEST(FitFromStartColumn, NotesFeaturesThatSumToOneTotalAndNamesTheMainComponent)
         ASSERT_TRUE(result.ok()) << result.reason;
         ASSERT_TRUE(result.constantSum.has_value());
         EXPECT_NEAR(*result.constantSum, 100.0, 1e-12);
-        EXPECT_NE(result.log.back().find(namedColumns ? "建议去掉主成分SiO2" : "建议去掉主成分第2列"), std::string::npos)
-            << result.log.back();
+        const std::string note = test::lineStartingWith(result.log, "注意：每个样本的特征之和都约为100.00");
+        EXPECT_NE(note.find(namedColumns ? "建议去掉主成分SiO2" : "建议去掉主成分第2列"), std::string::npos) << note;
     }
     Loaded withNumbers(raw, y);
     EXPECT_FALSE(fitFromStartColumn(withNumbers.workspace, 1).constantSum.has_value()) << "the sample number breaks the sum";
@@ -231,6 +235,43 @@ TEST(FitFromStartColumn, AFitStoppedMidwayKeepsTheFitBeforeAndItsRows) {
         EXPECT_EQ(data.featureRows(), rows);
         EXPECT_EQ(data.predictions().size(), predictions.size());
     }
+}
+
+TEST(FitFromStartColumn, TheExtendedSearchKeepsTheLinesAndAddsItsCandidatesAfterThem) {
+    test::DiagCapture diag;
+    const auto held = linearData(4, 40);
+    Loaded& data = *held;
+    const FitResult standard = fitFromStartColumn(data.workspace, 1);
+    std::vector<std::pair<int, int>> steps;
+    const FitResult extended = fitFromStartColumn(
+        data.workspace, 1, {},
+        [&](int done, int total) {
+            steps.emplace_back(done, total);
+            return true;
+        },
+        LambdaGrid::Extended);
+    ASSERT_TRUE(standard.ok() && extended.ok()) << extended.reason;
+    EXPECT_EQ(standard.lambdaGrid, LambdaGrid::Default);
+    EXPECT_EQ(extended.lambdaGrid, LambdaGrid::Extended);
+    // Exactly linear data: the default search ends at its smallest λ and says so.
+    EXPECT_TRUE(standard.lambdaAtEdge);
+    EXPECT_NE(test::lineStartingWith(standard.log, "注意：λ搜索范围1E-6~10：").find("可用扩展λ搜索"), std::string::npos);
+    // The extended one went further down, with the same lines in the same places.
+    ASSERT_GT(extended.cv.size(), 131u);
+    EXPECT_LT(extended.lambda, 1e-6);
+    for (const std::size_t line : {0, 1, 2, 4}) EXPECT_EQ(extended.log[line], standard.log[line]);
+    EXPECT_EQ(extended.log[3], "最优λ = " + formatFixed(extended.lambda, 6));
+    EXPECT_EQ(test::lineAfter(extended.log, test::lineStartingWith(extended.log, "交叉验证R² = ")),
+              test::lineStartingWith(extended.log, "扩展λ搜索：" + std::to_string(extended.cv.size()) + "个对数等距候选值（1E-15~10000），最优λ = "));
+    // Its own end, if it ended there, is a bound: nothing further to suggest.
+    const std::string note = test::lineStartingWith(extended.log, "注意：λ搜索范围");
+    EXPECT_EQ(note.empty(), !extended.lambdaAtEdge);
+    EXPECT_EQ(note.find("可用扩展λ搜索"), std::string::npos);
+    // Every pass's folds, then the final fit as the last step of the grown count.
+    ASSERT_EQ(steps.size() % 5, 1u);
+    const int last = static_cast<int>(steps.size());
+    EXPECT_EQ(steps.back(), std::make_pair(last, last));
+    EXPECT_EQ(steps.front(), std::make_pair(1, kFitSteps));
 }
 
 TEST(FitFromStartColumn, AFitWithoutValidSamplesFailsAndKeepsThePredictions) {

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +169,144 @@ TEST(SearchLambda, StandardErrorIsTheFoldErrorsSampleDeviationOverTheRootOfTheir
         ASSERT_TRUE(score.se.has_value());
         EXPECT_NEAR(*score.se, std::sqrt(squares / 4) / std::sqrt(5.0), 1e-12 * *score.se);
     }
+}
+
+}  // namespace
+}  // namespace matfit
+
+namespace matfit {
+namespace {
+
+/// A value in [−0.5, 0.5) that looks random but is the same on every machine.
+double scatter(int i, int j) {
+    const double v = std::sin(i * 12.9898 + j * 78.233) * 43758.5453;
+    return v - std::floor(v) - 0.5;
+}
+
+/// `rows` samples of `features` scattered features; the targets exactly linear in them,
+/// or with `pureNoise` scattered around 5 whatever the features.
+void scatteredRows(int rows, int features, bool pureNoise, Matrix& x, std::vector<double>& y) {
+    for (int i = 0; i < rows; ++i) {
+        std::vector<double> row;
+        double target = 1.0;
+        for (int j = 0; j < features; ++j) {
+            row.push_back(10.0 * scatter(i, j));
+            target += (j % 3 - 1.0) * row.back();
+        }
+        x.push_back(row);
+        y.push_back(pureNoise ? 5.0 + scatter(i, features) : target);
+    }
+}
+
+double lowestError(const std::vector<CvScore>& scores) {
+    double lowest = std::numeric_limits<double>::infinity();
+    for (const CvScore& s : scores) {
+        if (s.mse) lowest = std::min(lowest, *s.mse);
+    }
+    return lowest;
+}
+
+TEST(SearchLambdaExtended, GoesOnBeyondTheEndWhereTheDefaultSearchFoundTheLowestError) {
+    test::DiagCapture diag;
+    struct Case {
+        const char* what;
+        bool pureNoise;
+        int features;
+        double defaultLambda;
+        double first, last;  ///< of the extended candidates
+    };
+    const Case cases[] = {
+        // Every penalty only spoils the fit: widened twice below, to 1e-15.
+        {"an exact line", false, 3, 1e-6, 1e-15, 1e4},
+        // Nothing to explain: widened above until 1e4 · 40 rows · 12 features is passed.
+        {"pure noise", true, 12, 10.0, 1e-9, 1e7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Matrix x;
+        std::vector<double> y;
+        scatteredRows(40, c.features, c.pureNoise, x, y);
+        const LambdaSearch standard = searchLambda(x, y, 5, 1e-6, 10.0, 50);
+        EXPECT_EQ(standard.lambda, c.defaultLambda);
+        EXPECT_TRUE(rangeEdges(standard.scores, standard.lambda, lambdaOneSe(standard.scores, standard.lambda)).any());
+
+        const LambdaSearch extended = searchLambdaExtended(x, y, 5);
+        const std::vector<CvScore>& scores = extended.scores;
+        ASSERT_FALSE(scores.empty());
+        EXPECT_DOUBLE_EQ(scores.front().lambda, c.first);
+        EXPECT_DOUBLE_EQ(scores.back().lambda, c.last);
+        for (std::size_t i = 1; i < scores.size(); ++i)
+            ASSERT_NEAR(scores[i].lambda / scores[i - 1].lambda, std::pow(10.0, 0.1), 1e-12) << i;
+        EXPECT_LE(lowestError(scores), lowestError(standard.scores));
+        EXPECT_EQ(extended.heldOut.size(), y.size());
+        // Beyond the default range, on the side where it found the lowest error.
+        if (c.defaultLambda == 1e-6) EXPECT_LT(extended.lambda, 1e-6);
+        if (c.defaultLambda == 10.0) EXPECT_GT(extended.lambda, 10.0);
+    }
+}
+
+TEST(SearchLambdaExtended, UsesTheDefaultSearchsFoldsAndStaysPutWhereTheLowestErrorLiesInside) {
+    test::DiagCapture diag;
+    Matrix x;
+    std::vector<double> y;
+    noisyRecipes(x, y);
+    const LambdaSearch standard = searchLambda(x, y, 5, 1e-6, 10.0, 50);
+    const LambdaSearch extended = searchLambdaExtended(x, y, 5);
+    ASSERT_EQ(extended.scores.size(), 131u);
+    EXPECT_EQ(extended.scores.front().lambda, 1e-9);
+    EXPECT_EQ(extended.scores.back().lambda, 1e4);
+    EXPECT_FALSE(rangeEdges(extended.scores, extended.lambda, lambdaOneSe(extended.scores, extended.lambda)).any());
+    // Both ends of the default range are extended candidates, with the very same fold errors.
+    for (const CvScore& end : {standard.scores.front(), standard.scores.back()}) {
+        const auto same = std::find_if(extended.scores.begin(), extended.scores.end(),
+                                       [&](const CvScore& s) { return s.lambda == end.lambda; });
+        ASSERT_NE(same, extended.scores.end()) << end.lambda;
+        EXPECT_EQ(same->folds, end.folds) << end.lambda;
+    }
+}
+
+TEST(SearchLambdaExtended, CountsTheFoldsOfEveryPassAndStopsWhenAsked) {
+    test::DiagCapture diag;
+    Matrix x;
+    std::vector<double> y;
+    scatteredRows(40, 12, true, x, y);
+    std::vector<std::pair<int, int>> steps;
+    const LambdaSearch search = searchLambdaExtended(x, y, 5, [&](int done, int total) {
+        steps.emplace_back(done, total);
+        return true;
+    });
+    ASSERT_FALSE(search.cancelled);
+    // The first pass and one more for each widening of 30 candidates.
+    const int passes = static_cast<int>((search.scores.size() - 131) / 30) + 1;
+    ASSERT_EQ(steps.size(), static_cast<std::size_t>(5 * passes));
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].first, static_cast<int>(i) + 1);
+        EXPECT_EQ(steps[i].second, 5 * (static_cast<int>(i) / 5 + 1));
+    }
+    const LambdaSearch stopped = searchLambdaExtended(x, y, 5, [](int done, int) { return done < 7; });
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_TRUE(stopped.scores.empty());
+}
+
+TEST(RangeEdges, SaysWhichChoiceLiesAtWhichEnd) {
+    const std::vector<CvScore> scores{{1.0, 3.0, {}, {}}, {2.0, 2.0, {}, {}}, {3.0, 2.5, {}, {}}};
+    struct Case {
+        double lambdaMin, lambdaOneSe;
+        bool minAtSmallest, minAtLargest, oneSeAtLargest;
+    };
+    const Case cases[] = {
+        {2.0, 2.0, false, false, false}, {1.0, 1.0, true, false, false}, {1.0, 3.0, true, false, true},
+        {2.0, 3.0, false, false, true},  {3.0, 3.0, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lambdaMin << " " << c.lambdaOneSe);
+        const RangeEdges edges = rangeEdges(scores, c.lambdaMin, c.lambdaOneSe);
+        EXPECT_EQ(edges.minAtSmallest, c.minAtSmallest);
+        EXPECT_EQ(edges.minAtLargest, c.minAtLargest);
+        EXPECT_EQ(edges.oneSeAtLargest, c.oneSeAtLargest);
+        EXPECT_EQ(edges.any(), c.minAtSmallest || c.minAtLargest || c.oneSeAtLargest);
+    }
+    EXPECT_FALSE(rangeEdges({scores.front()}, 1.0, 1.0).any()) << "one candidate has no range";
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Held-out accuracy, the targets' spread and the constant-sum check, against figures
 // worked out by hand.
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -10,20 +12,27 @@
 namespace matfit {
 namespace {
 
-TEST(LargestRelativeResiduals, ListsTheSamplesFurthestOffLargestFirst) {
+TEST(LargestResiduals, ListsTheSamplesFurthestFromThePerfectLineLargestFirst) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    // Relative residuals: +10 %, −20 %, 0 (an actual value of 0), skipped, −10 %, +50 %.
-    const std::vector<double> actual{2, 5, 0, nan, -4, 1};
-    const std::vector<double> predicted{2.2, 4, 3, 1, -4.4, 1.5};
-    const std::vector<Outlier> top = largestRelativeResiduals(actual, predicted, 3);
-    ASSERT_EQ(top.size(), 3u);
-    EXPECT_EQ(top[0].row, 6u);
-    EXPECT_DOUBLE_EQ(top[0].relResidual, 50.0);
+    // Residuals +0.2, −1, +3 (a value typed as 0: no relative residual), skipped, −0.4,
+    // +0.5, +0.2; relative ones +10 %, −20 %, 0, –, −10 %, +50 %, +2 %.
+    const std::vector<double> actual{2, 5, 0, nan, -4, 1, 10};
+    const std::vector<double> predicted{2.2, 4, 3, 1, -4.4, 1.5, 10.2};
+    const std::vector<Outlier> top = largestResiduals(actual, predicted, 4);
+    ASSERT_EQ(top.size(), 4u);
+    EXPECT_EQ(top[0].row, 3u) << "the typing error comes first";
+    EXPECT_DOUBLE_EQ(top[0].residual, 3.0);
+    EXPECT_EQ(top[0].relResidual, 0.0);
     EXPECT_EQ(top[1].row, 2u);
+    EXPECT_DOUBLE_EQ(top[1].residual, -1.0);
     EXPECT_DOUBLE_EQ(top[1].relResidual, -20.0);
-    EXPECT_EQ(top[2].row, 1u) << "a tie keeps sample order";
-    EXPECT_EQ(top[2].predicted, 2.2);
-    EXPECT_EQ(largestRelativeResiduals(actual, predicted, 10).size(), 5u);
+    EXPECT_EQ(top[2].row, 6u) << "by distance, not by relative residual (+50 %)";
+    EXPECT_EQ(top[3].row, 5u);
+    EXPECT_EQ(top[3].predicted, -4.4);
+    const std::vector<Outlier> all = largestResiduals(actual, predicted, 10);
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(all[4].row, 1u) << "a tie keeps sample order";
+    EXPECT_EQ(all[5].row, 7u);
 }
 
 TEST(HeldOutAccuracy, UsesCentredSumsOverTheFiniteSamples) {
@@ -78,23 +87,54 @@ TEST(TargetSpread, CentresOnTheMeanAndCallsOnlyRoundingNoiseConstant) {
     EXPECT_TRUE(std::isnan(heldOutAccuracy({0.2, 0.1, 0.0}, {0.1, 0.1, 0.1}).r2));
 }
 
-TEST(ConstantFeatureSum, FiresOnCompositionsOnly) {
-    const auto sum = constantFeatureSum({{70, 20, 10}, {65, 25, 10}, {72, 18, 10.3}});
-    ASSERT_TRUE(sum.has_value());
-    EXPECT_NEAR(sum->total, 100.1, 1e-12);
-    EXPECT_EQ(sum->largestMeanColumn, 0u);
+TEST(ConstantFeatureSum, FiresWhereTheRowSumsHardlyVaryBesideTheFeatures) {
+    // Three components of varying amounts; `noise` percent of the total added to the
+    // first of every row in turn up and down; `offset` added to every value.
+    const auto compositions = [](double noise, double offset) {
+        Matrix rows;
+        for (int i = 0; i < 20; ++i) {
+            const double b = (i * 7) % 11, c = (i * 3) % 5 + 0.5 * (i % 2);
+            const double a = 100.0 - b - c + (i % 2 == 0 ? noise : -noise);
+            rows.push_back({a + offset, b + offset, c + offset});
+        }
+        return rows;
+    };
+    // Two features near 1 000 000 each: varying independently, or one up by what the other
+    // is down, so that every row sums to 2 000 000.
+    const auto offsetPairs = [](bool constantSum) {
+        Matrix rows;
+        for (int i = 0; i < 20; ++i) {
+            const double u = (i * 7) % 11, v = (i * 3) % 5;
+            rows.push_back({1e6 + u, 1e6 + (constantSum ? -u : v)});
+        }
+        return rows;
+    };
     struct Case {
         const char* what;
         Matrix rows;
+        std::optional<double> total;
     };
-    const Case none[] = {
-        {"sums spread over more than 0.5 %", {{70, 20, 10}, {65, 25, 10}, {72, 18, 11}}},
-        {"one feature", {{100}, {100}}},
-        {"one row", {{70, 30}}},
-        {"sums of zero", {{1, -1}, {2, -2}}},
-        {"rows of other lengths", {{70, 30}, {60, 30, 10}}},
+    const Case cases[] = {
+        {"sums of exactly 100", compositions(0.0, 0.0), 100.0},
+        {"sums of 100 ± 0.2 %", compositions(0.2, 0.0), 100.0},
+        {"sums of 100 ± 3 %", compositions(3.0, 0.0), std::nullopt},
+        {"a large shared offset, sums varying with the features", offsetPairs(false), std::nullopt},
+        {"a large shared offset, every sum 2 000 000", offsetPairs(true), 2e6},
+        {"a composition shifted by 1 000 000", compositions(0.0, 1e6), 3e6 + 100.0},
+        {"sums of zero", {{1, -1}, {2, -2}, {4, -4}}, 0.0},
+        {"features that do not vary", {{70, 30}, {70, 30}}, std::nullopt},
+        {"one feature", {{100}, {100}}, std::nullopt},
+        {"one row", {{70, 30}}, std::nullopt},
+        {"rows of other lengths", {{70, 30}, {60, 30, 10}}, std::nullopt},
     };
-    for (const Case& c : none) EXPECT_FALSE(constantFeatureSum(c.rows).has_value()) << c.what;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<ConstantSum> sum = constantFeatureSum(c.rows);
+        ASSERT_EQ(sum.has_value(), c.total.has_value());
+        if (!sum) continue;
+        EXPECT_NEAR(sum->total, *c.total, 1e-9 * std::max(1.0, *c.total));
+        EXPECT_EQ(sum->largestMeanColumn, 0u);
+    }
 }
 
 }  // namespace

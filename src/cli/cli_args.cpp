@@ -1,0 +1,114 @@
+#include "cli/cli_args.h"
+
+#include <charconv>
+#include <sstream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/cli_report.h"
+#include "engine/commands/start_column.h"
+#include "matfit_version.h"
+
+namespace matfit::cli {
+
+CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"matfit-cli: ridge-regression model of a CSV data file (features first, property last), "
+                 "with λ chosen by 5-fold cross-validation; writes DATA.csv_模型.csv and DATA.csv_拟合残差.csv."};
+    app.set_version_flag("--version", std::string("matfit-cli ") + MATFIT_VERSION);
+
+    CommandLine line;
+    CliOptions& options = line.fitOptions;
+    std::string startColumn = "1";
+    std::string outDir;
+    app.add_option("--start-col", startColumn,
+                   "1-based first feature column, read as the window reads 特征开始列 (default 1)")
+        ->type_name("N");
+    // One value per occurrence: a list option would also take the data file after it.
+    app.add_option("--exclude", options.excludedNames,
+                   "feature columns to leave out of the fit, named as in the header (UTF-8), separated by commas; "
+                   "may be repeated")
+        ->delimiter(',')
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->type_name("NAME[,NAME…]");
+    std::string lambdaSearch = "default";
+    app.add_option("--lambda-search", lambdaSearch,
+                   "λ candidates: default (51 evenly spaced from 1e-6 to 10) or extended (log-spaced from 1e-9 to "
+                   "1e4, widened while the best λ lies at an end)")
+        ->check(CLI::IsMember({"default", "extended"}))
+        ->type_name("default|extended");
+    app.add_option("--out-dir", outDir, "folder for the exported files (default: beside DATA.csv)")->type_name("DIR");
+    app.add_flag("--json", options.json, "print one JSON object instead of the log lines");
+    app.add_flag("--quiet", options.quiet, "no developer diagnostics on standard error (failures still say why)");
+    app.add_flag("--plots", options.plots,
+                 "also save the charts (1200 × 900 PNG) as DATA.csv_散点图.png, DATA.csv_残差分布图.png and "
+                 "DATA.csv_交叉验证曲线.png");
+    std::optional<std::string> replicates;
+    app.add_option("--bootstrap", replicates,
+                   "after the fit, 95 % intervals of the coefficients from N resamples of the rows (N ≥ 2)")
+        ->type_name("N");
+    // Not marked required: "predict" takes the place of DATA.csv.
+    app.add_option("DATA.csv", options.dataPath, "data file: header line, feature columns, property last")
+        ->type_name("");
+
+    PredictOptions& predict = line.predictOptions;
+    std::string predictOutDir;
+    CLI::App* predictCommand = app.add_subcommand(
+        "predict", "predict new recipes with a saved model; writes NEW.csv_预测.csv with 预测值 and 超出范围");
+    predictCommand->add_option("MODEL", predict.modelPath, "DATA.csv_模型.json (full precision) or DATA.csv_模型.csv")
+        ->required()
+        ->type_name("");
+    predictCommand->add_option("NEW.csv", predict.recipesPath, "recipes: header line with the model's feature names")
+        ->required()
+        ->type_name("");
+    predictCommand->add_option("--out-dir", predictOutDir, "folder for NEW.csv_预测.csv (default: beside NEW.csv)")
+        ->type_name("DIR");
+    predictCommand->add_flag("--json", predict.json, "print one JSON object instead of the log lines");
+    predictCommand->add_flag("--quiet", predict.quiet, "no developer diagnostics on standard error");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // The messages quote the arguments as given.
+        std::ostringstream shown, failed;
+        const int code = app.exit(e, shown, failed);
+        printLines(out, shown.str());
+        printLines(err, failed.str());
+        line.exitCode = code == 0 ? kExitOk : kExitUsage;
+        return line;
+    }
+    if (predictCommand->parsed()) {
+        if (!predictOutDir.empty()) predict.outDir = predictOutDir;
+        line.predict = true;
+        return line;
+    }
+    const auto usageError = [&](const std::string& message) {
+        printLine(err, message);
+        line.exitCode = kExitUsage;
+        return line;
+    };
+    if (options.dataPath.empty()) {
+        err << "DATA.csv is required\n" << app.help();
+        line.exitCode = kExitUsage;
+        return line;
+    }
+    // The window reads text that holds no integer as column 1; on a command line such a
+    // text is more likely a slip, so it is refused.
+    const auto start = parseStartColumn(startColumn);
+    if (!start) return usageError("--start-col: not an integer: " + startColumn);
+    options.startColumn = *start;
+    if (replicates) {
+        // Decimal digits only; runCli refuses a count that is too small.
+        int count = 0;
+        const char* end = replicates->data() + replicates->size();
+        const auto parsed = std::from_chars(replicates->data(), end, count);
+        if (parsed.ec != std::errc() || parsed.ptr != end) return usageError("--bootstrap: not an integer: " + *replicates);
+        options.bootstrapReplicates = count;
+    }
+    if (!outDir.empty()) options.outDir = outDir;
+    options.lambdaGrid = lambdaSearch == "extended" ? LambdaGrid::Extended : LambdaGrid::Default;
+    return line;
+}
+
+}  // namespace matfit::cli
