@@ -266,16 +266,18 @@ void TfrmMain::btnRidgeClassClick() {
     const std::int32_t typedStart =
         parseStartColumn(edtFeatureStartCol->text().toStdString()).value_or(kDefaultStartColumn);
     const std::vector<std::int32_t>& excluded = sgData->gridModel().excludedColumns();
-    // Already fitted from there with the same columns.
+    const LambdaGrid grid = tsModel->lambdaGrid();
+    // Already fitted from there with the same columns and λ candidates.
     if (fitted && typedStart == static_cast<std::int64_t>(featureStartCol) + 1 &&
-        excludedFromStart(featureStartCol, excluded) == workspace.columns.excluded_columns)
+        excludedFromStart(featureStartCol, excluded) == workspace.columns.excluded_columns &&
+        grid == lastFit_.lambdaGrid)
         return;
     // A fit of wide data can take minutes: after a second it shows its progress and can
     // be cancelled. The worker fits a copy of the workspace; the result is taken in here.
     FitResult result = runWithProgress<FitResult>(
         this, QStringLiteral("拟合"), QStringLiteral("拟合中：交叉验证各折与最终拟合……"), progressAfterMs,
-        [snapshot = workspace, typedStart, excluded](const StepProgress& progress) {
-            return fitFromStartColumn(snapshot, typedStart, excluded, progress);
+        [snapshot = workspace, typedStart, excluded, grid](const StepProgress& progress) {
+            return fitFromStartColumn(snapshot, typedStart, excluded, progress, grid);
         },
         [this] { return cancelledFit(workspace); });
     commitFit(workspace, result);

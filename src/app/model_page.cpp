@@ -1,6 +1,7 @@
 #include "app/model_page.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,6 +39,7 @@ ModelPage::ModelPage(QWidget* parent)
       figures(new QLabel(this)),
       cvChart(new QCustomPlot(this)),
       coefTable(new QTableWidget(0, kColumnCount, this)),
+      chkExtendedLambda(new QCheckBox(QStringLiteral("扩展λ搜索"), this)),
       spnReplicates(new QSpinBox(this)),
       btnBootstrap(new QPushButton(QStringLiteral("系数区间"), this)),
       btnCopyTable(new QPushButton(QStringLiteral("复制表格"), this)),
@@ -53,6 +55,9 @@ ModelPage::ModelPage(QWidget* parent)
     coefTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     coefTable->setSelectionMode(QAbstractItemView::ContiguousSelection);
     coefTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    chkExtendedLambda->setToolTip(
+        QStringLiteral("勾选后，下次“拟合”在对数等距、远超0.000001~10的λ范围内做交叉验证（折的划分不变）；"
+                       "最优λ落在范围端点时，范围继续向该端扩展"));
     spnReplicates->setRange(kMinBootstrapReplicates, kMaxReplicates);
     spnReplicates->setValue(kDefaultReplicates);
     spnReplicates->setSuffix(QStringLiteral(" 次"));
@@ -71,6 +76,7 @@ ModelPage::ModelPage(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(figures);
+    layout->addWidget(chkExtendedLambda);
     layout->addWidget(cvChart, 3);
     layout->addWidget(coefTable, 2);
     layout->addLayout(commands);
@@ -115,7 +121,7 @@ void ModelPage::showFit(const Workspace& workspace, const FitResult& fit) {
         lines << QStringLiteral("未参与拟合：") + QString::fromStdString(columnNames(data, excluded, codec));
     }
     figures->setText(lines.join('\n'));
-    plotCvCurveChart(*cvChart, fit.cv, fit.lambda, fit.lambdaOneSe);
+    plotCvCurveChart(*cvChart, fit.cv, fit.lambda, fit.lambdaOneSe, fit.lambdaGrid);
 
     coefTable->setRowCount(static_cast<int>(model.coef.size()));
     const auto setCell = [this](int row, int column, const QString& text) {
@@ -163,5 +169,9 @@ QString ModelPage::tableText() const {
 }
 
 int ModelPage::replicates() const { return spnReplicates->value(); }
+
+LambdaGrid ModelPage::lambdaGrid() const {
+    return chkExtendedLambda->isChecked() ? LambdaGrid::Extended : LambdaGrid::Default;
+}
 
 }  // namespace matfit

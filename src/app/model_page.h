@@ -9,6 +9,7 @@
 #include "engine/commands/fit_command.h"
 #include "engine/commands/workspace.h"
 
+class QCheckBox;
 class QCustomPlot;
 class QLabel;
 class QPushButton;
@@ -35,10 +36,13 @@ public:
     QString tableText() const;
     /// How many resamples the bootstrap command draws.
     int replicates() const;
+    /// The λ candidates the next fit searches: the extended ones while 扩展λ搜索 is checked.
+    LambdaGrid lambdaGrid() const;
 
     QLabel* figures;
     QCustomPlot* cvChart;
     QTableWidget* coefTable;
+    QCheckBox* chkExtendedLambda;  ///< 扩展λ搜索: the next 拟合 searches the extended λ candidates
     QSpinBox* spnReplicates;
     QPushButton* btnBootstrap;
     QPushButton* btnCopyTable;

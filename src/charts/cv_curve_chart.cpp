@@ -7,6 +7,7 @@
 #include "charts/chart_layout.h"
 #include "charts/chart_text.h"
 #include "charts/pattern_ticker.h"
+#include "engine/text/float_text.h"
 
 namespace matfit {
 namespace {
@@ -20,6 +21,15 @@ const QColor kLabelBackground(0xFF, 0xFF, 0xFF, 0xC0);
 /// Head room over the band for the marker labels, and room under it, as shares of its height.
 constexpr double kTopRoom = 0.25;
 constexpr double kBottomRoom = 0.05;
+
+/// Room beside the candidates on a logarithmic λ axis: a fifth of a decade.
+constexpr double kLogRoom = 1.5848931924611136;  // 10^0.2
+
+/// λ as a marker names it: with six decimals, as the log writes λ, on the default axis;
+/// with six significant digits on the logarithmic one, whose λ go far below 0.000001.
+QString lambdaText(double lambda, bool logarithmic) {
+    return logarithmic ? QString::fromStdString(floatToStrGeneral(lambda, 6, ".")) : fixedSixText(lambda);
+}
 
 /// A vertical line at `lambda` over the whole plot, and its label near the top: right of
 /// the line in the left half of the plot, left of it in the right half. `row` stacks the
@@ -36,12 +46,15 @@ void addMarker(QCustomPlot& chart, double lambda, const QString& name, const QCo
     label->position->setAxes(chart.xAxis, chart.yAxis);
     label->position->setAxisRect(chart.axisRect());
     label->position->setCoords(lambda, 0.02 + 0.08 * row);
-    const bool leftHalf = lambda < chart.xAxis->range().center();
+    const QCPRange range = chart.xAxis->range();
+    const bool logarithmic = chart.xAxis->scaleType() == QCPAxis::stLogarithmic;
+    const bool leftHalf = logarithmic ? std::log(lambda) < (std::log(range.lower) + std::log(range.upper)) / 2
+                                      : lambda < range.center();
     label->setPositionAlignment((leftHalf ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop);
     label->setPadding(QMargins(4, 1, 4, 1));
     label->setBrush(kLabelBackground);
     label->setColor(colour);
-    label->setText(name + QStringLiteral(" = ") + fixedSixText(lambda));
+    label->setText(name + QStringLiteral(" = ") + lambdaText(lambda, logarithmic));
 }
 
 /// A candidate the curve shows: one with a finite mean error.
@@ -60,7 +73,8 @@ bool hasCvCurve(const std::vector<CvScore>& scores) {
     return std::any_of(scores.begin(), scores.end(), onCurve);
 }
 
-bool plotCvCurveChart(QCustomPlot& chart, const std::vector<CvScore>& scores, double lambdaMin, double lambdaOneSe) {
+bool plotCvCurveChart(QCustomPlot& chart, const std::vector<CvScore>& scores, double lambdaMin, double lambdaOneSe,
+                      LambdaGrid grid) {
     clearChart(chart);
     QCPTextElement* title = titleAndLegendRows(chart, LegendPlace::Bottom);
     setPointSize(*chart.legend, 9);
@@ -107,10 +121,26 @@ bool plotCvCurveChart(QCustomPlot& chart, const std::vector<CvScore>& scores, do
     }
 
     title->setText(QStringLiteral("交叉验证曲线"));
-    lambdas = drawableRange(lambdas);
     chart.xAxis->setLabel(QStringLiteral("λ"));
-    usePatternTicker(*chart.xAxis);
-    chart.xAxis->setRange(lambdas.lo, lambdas.hi);
+    if (grid == LambdaGrid::Extended) {
+        // Log-spaced candidates over many decades: a logarithmic axis, ticks at powers of
+        // ten a few decades apart, so that the labels stay apart on a narrow page too.
+        chart.xAxis->setScaleType(QCPAxis::stLogarithmic);
+        const auto ticker = QSharedPointer<QCPAxisTickerLog>::create();
+        ticker->setTickCount(4);
+        chart.xAxis->setTicker(ticker);
+        chart.xAxis->setNumberFormat(QStringLiteral("eb"));
+        chart.xAxis->setNumberPrecision(0);
+        chart.xAxis->setRange(lambdas.lo / kLogRoom, lambdas.hi * kLogRoom);
+    } else {
+        lambdas = drawableRange(lambdas);
+        // The axis as a fresh chart has it, also after the chart showed an extended search.
+        chart.xAxis->setScaleType(QCPAxis::stLinear);
+        chart.xAxis->setNumberFormat(QStringLiteral("gbd"));
+        chart.xAxis->setNumberPrecision(6);
+        usePatternTicker(*chart.xAxis);
+        chart.xAxis->setRange(lambdas.lo, lambdas.hi);
+    }
     showDottedGrid(*chart.xAxis);
 
     errors = drawableRange(errors);

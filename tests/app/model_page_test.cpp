@@ -1,16 +1,26 @@
 // The model page: the curve and the table of a fit, the copy and the interval command.
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QTableWidget>
 
 #include <qcustomplot.h>
 
+#include "charts/cv_curve_chart.h"
 #include "window_fixture.h"
 
 namespace matfit::test {
 namespace {
 
 using ModelPageTest = WindowTest;
+
+/// The λ candidates the page's curve shows.
+int curvePoints(const ModelPage& page) {
+    for (int i = 0; i < page.cvChart->graphCount(); ++i) {
+        if (page.cvChart->graph(i)->name() == kCvMeanTitle) return page.cvChart->graph(i)->dataCount();
+    }
+    return 0;
+}
 
 TEST_F(ModelPageTest, ShowsTheFitsCurveAndCoefficientsAndCopiesThemAsTabSeparatedText) {
     TfrmMain& w = *form;
@@ -64,6 +74,37 @@ TEST_F(ModelPageTest, ShowsTheFitsCurveAndCoefficientsAndCopiesThemAsTabSeparate
     loadFile(writeCsv("glass.csv", kGlassCsv));
     EXPECT_EQ(page.coefTable->rowCount(), 0);
     EXPECT_FALSE(page.btnBootstrap->isEnabled());
+}
+
+TEST_F(ModelPageTest, ExtendedLambdaSearchMakesTheNextFitSearchFurtherEvenFromTheSameColumns) {
+    TfrmMain& w = *form;
+    ModelPage& page = *w.tsModel;
+    EXPECT_FALSE(page.chkExtendedLambda->isChecked());
+    EXPECT_EQ(page.chkExtendedLambda->text(), QStringLiteral("扩展λ搜索"));
+    loadFile(writeCsv("glass.csv", kGlassCsv));
+    fitFrom("1");
+    ASSERT_TRUE(w.fitted);
+    EXPECT_EQ(page.cvChart->xAxis->scaleType(), QCPAxis::stLinear);
+    const auto extendedLines = [&] { return logLines().filter(QStringLiteral("扩展λ搜索：")).size(); };
+    EXPECT_EQ(extendedLines(), 0);
+
+    // Checked, 拟合 from the same column fits again, over the extended candidates.
+    page.chkExtendedLambda->setChecked(true);
+    fitFrom("1");
+    ASSERT_TRUE(w.fitted);
+    EXPECT_EQ(extendedLines(), 1);
+    EXPECT_GE(curvePoints(page), 131);
+    EXPECT_EQ(page.cvChart->xAxis->scaleType(), QCPAxis::stLogarithmic);
+    // Nothing changed since: nothing to do, as with the default search.
+    const qsizetype lines = logLines().size();
+    fitFrom("1");
+    EXPECT_EQ(logLines().size(), lines);
+
+    page.chkExtendedLambda->setChecked(false);
+    fitFrom("1");
+    EXPECT_GT(logLines().size(), lines);
+    EXPECT_EQ(curvePoints(page), 51);
+    EXPECT_EQ(page.cvChart->xAxis->scaleType(), QCPAxis::stLinear);
 }
 
 TEST_F(ModelPageTest, PredictsRecipesWithTheCurrentFitOrAModelFile) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "chart_test_support.h"
@@ -95,6 +96,36 @@ TEST(CvCurveChart, MarksLambdaMinAndLambdaOneSeWithLabelledVerticalLines) {
         EXPECT_EQ(lineAt[c.labels[0]], c.lambdaMin);
         EXPECT_EQ(lineAt[c.labels[1]], c.lambdaOneSe);
     }
+}
+
+TEST(CvCurveChart, PutsTheExtendedSearchOnALogarithmicAxisAndTheDefaultOneBackOnALinearOne) {
+    // Log-spaced candidates from 1e-12 to 1e4, the error lowest at 1e-10.
+    std::vector<CvScore> scores;
+    for (int e = -120; e <= 40; ++e) {
+        const double lambda = std::pow(10.0, e / 10.0);
+        scores.push_back({lambda, 1.0 + std::fabs(e + 100) * 0.01, {}, 0.02});
+    }
+    auto chart = makePlot();
+    ASSERT_TRUE(plotCvCurveChart(*chart, scores, 1e-10, 3.98107e-9, LambdaGrid::Extended));
+    EXPECT_EQ(chart->xAxis->scaleType(), QCPAxis::stLogarithmic);
+    EXPECT_NE(dynamic_cast<QCPAxisTickerLog*>(chart->xAxis->ticker().data()), nullptr);
+    EXPECT_LT(chart->xAxis->range().lower, 1e-12);
+    EXPECT_GT(chart->xAxis->range().upper, 1e4);
+    chart->replot();
+    for (const double tick : chart->xAxis->tickVector()) {
+        EXPECT_NEAR(std::log10(tick), std::round(std::log10(tick)), 1e-9) << "a power of ten";
+    }
+    QStringList labels;
+    for (int i = 0; i < chart->itemCount(); ++i) {
+        if (auto* label = qobject_cast<QCPItemText*>(chart->item(i))) labels << label->text();
+    }
+    labels.sort();
+    EXPECT_EQ(labels, (QStringList{"λ_1se = 3.98107E-9", "λ_min = 1E-10"}));
+
+    ASSERT_TRUE(plotCvCurveChart(*chart, kScores, 1.0, 1.5));
+    EXPECT_EQ(chart->xAxis->scaleType(), QCPAxis::stLinear);
+    EXPECT_EQ(dynamic_cast<QCPAxisTickerLog*>(chart->xAxis->ticker().data()), nullptr);
+    EXPECT_LE(chart->xAxis->range().lower, 0.0);
 }
 
 TEST(CvCurveChart, WithoutAnyMeanErrorReturnsFalseAndLeavesTheChartCleared) {
