@@ -34,7 +34,9 @@ TEST_F(FitCommand, LogsEachStepAndTheMetricsAndMarksTheChartsStale) {
     const QStringList lines = logLines().mid(before);
     const QStringList patterns{"特征数3", "计算中\\.\\.\\.", "找最优λ中\\.{6}", "最优λ = \\d+\\.\\d{6}", "拟合中\\.{6}",
                                "拟合优度R² = \\d\\.\\d{6}", "MSE = \\d+\\.\\d{6}", "RMSE = \\d+\\.\\d{6}",
-                               "交叉验证R² = -?\\d+\\.\\d{6}, 交叉验证RMSE = \\d+\\.\\d{6}"};
+                               "交叉验证R² = -?\\d+\\.\\d{6}, 交叉验证RMSE = \\d+\\.\\d{6}",
+                               // Six samples leave the largest λ best: more shrinkage may be better still.
+                               "注意：λ搜索范围1E-6~10：最优λ = 10是最大的候选值：.*；可用扩展λ搜索.*再拟合"};
     ASSERT_EQ(lines.size(), patterns.size()) << lines.join('|').toStdString();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(patterns[i])).match(lines[i]).hasMatch())
