@@ -80,7 +80,9 @@ TEST(ParseCommandLine, ReadsEveryOptionOfAFitAndRefusesWhatItCannotRead) {
         EXPECT_EQ(parsed.line.exitCode, kExitUsage);
         EXPECT_TRUE(parsed.out.empty());
         ASSERT_FALSE(parsed.err.empty());
-        if (!r.lastLine.empty()) EXPECT_EQ(parsed.err, r.lastLine + "\n");
+        if (!r.lastLine.empty()) {
+            EXPECT_EQ(parsed.err, r.lastLine + "\n");
+        }
     }
     EXPECT_NE(parse({"--lambda-search", "wide", "DATA.csv"}).err.find("--lambda-search"), std::string::npos);
     EXPECT_EQ(parse({"--json"}).err.rfind("DATA.csv is required\n", 0), 0u);

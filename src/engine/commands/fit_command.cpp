@@ -104,11 +104,13 @@ FitResult fitSteps(const Workspace& workspace, const ColumnSelection& columns, L
     // The search's folds count as kFitFolds steps, as many as the default search has;
     // each further pass of the extended search adds its folds; the final fit is the last.
     int searchSteps = kFitFolds;
-    const StepProgress searchProgress = progress ? StepProgress([&](int done, int total) {
-        searchSteps = std::max(searchSteps, total);
-        return progress(done, searchSteps + 1);
-    })
-                                                 : StepProgress();
+    StepProgress searchProgress;
+    if (progress) {
+        searchProgress = [&](int done, int total) {
+            searchSteps = std::max(searchSteps, total);
+            return progress(done, searchSteps + 1);
+        };
+    }
     LambdaSearch search =
         grid == LambdaGrid::Extended
             ? searchLambdaExtended(rows, targets, kFitFolds, searchProgress)

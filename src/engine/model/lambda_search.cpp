@@ -350,7 +350,8 @@ double lambdaOneSe(const std::vector<CvScore>& scores, double chosen) {
 }
 
 RangeEdges rangeEdges(const std::vector<CvScore>& scores, double lambdaMin, double lambdaOneSe) {
-    if (scores.size() < 2) return {};
+    const auto chosen = std::find_if(scores.begin(), scores.end(), [&](const CvScore& s) { return s.lambda == lambdaMin; });
+    if (scores.size() < 2 || chosen == scores.end() || !chosen->mse) return {};
     const double smallest = scores.front().lambda;
     const double largest = scores.back().lambda;
     return {lambdaMin == smallest, lambdaMin == largest, lambdaOneSe == largest};

@@ -66,13 +66,16 @@ LambdaSearch searchLambda(const Matrix& x, const std::vector<double>& y, int k, 
 /// are tried (down to 1e-15), while it or λ_1se lies at the largest, 30 more above (until
 /// the largest reaches 1e4 × rows × features, where every coefficient is shrunk to
 /// nothing). An end of the range it gives is therefore one of those bounds.
-/// `progress` hears of each fold of each pass, the total growing by k with every pass.
+/// Each widening is another pass over the folds, as costly as the first but for its 30
+/// candidates. `progress` hears of each fold of each pass, the total growing by k with
+/// every pass.
 /// The scores list every candidate tried, in ascending λ.
 LambdaSearch searchLambdaExtended(const Matrix& x, const std::vector<double>& y, int k,
                                   const StepProgress& progress = {});
 
 /// Which of the chosen λ and λ_1se is the smallest or the largest candidate of `scores`
 /// (ascending λ): the search could not tell whether a λ beyond its range is better.
+/// None when the chosen λ has no mean error (no fold could be fitted: nothing was found).
 struct RangeEdges {
     bool minAtSmallest = false;
     bool minAtLargest = false;

@@ -240,8 +240,11 @@ TEST(SearchLambdaExtended, GoesOnBeyondTheEndWhereTheDefaultSearchFoundTheLowest
         EXPECT_LE(lowestError(scores), lowestError(standard.scores));
         EXPECT_EQ(extended.heldOut.size(), y.size());
         // Beyond the default range, on the side where it found the lowest error.
-        if (c.defaultLambda == 1e-6) EXPECT_LT(extended.lambda, 1e-6);
-        if (c.defaultLambda == 10.0) EXPECT_GT(extended.lambda, 10.0);
+        if (c.defaultLambda == 1e-6) {
+            EXPECT_LT(extended.lambda, 1e-6);
+        } else {
+            EXPECT_GT(extended.lambda, 10.0);
+        }
     }
 }
 
@@ -307,6 +310,8 @@ TEST(RangeEdges, SaysWhichChoiceLiesAtWhichEnd) {
         EXPECT_EQ(edges.any(), c.minAtSmallest || c.minAtLargest || c.oneSeAtLargest);
     }
     EXPECT_FALSE(rangeEdges({scores.front()}, 1.0, 1.0).any()) << "one candidate has no range";
+    EXPECT_FALSE(rangeEdges({{1.0, std::nullopt, {}, {}}, {2.0, std::nullopt, {}, {}}}, 1.0, 1.0).any())
+        << "no fold fitted: the smallest λ is no finding";
 }
 
 }  // namespace
