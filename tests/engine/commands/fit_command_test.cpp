@@ -188,6 +188,11 @@ TEST(FeatureColumnsNamed, FindsEveryColumnOfANameAndReportsTheFirstUnknownOne) {
     EXPECT_EQ(found.columns, (std::vector<std::int32_t>{0, 2, 3}));
     EXPECT_TRUE(found.unknown.empty());
     EXPECT_EQ(featureColumnsNamed(model, {"Na2O", "B2O3", "Li2O"}, TextCodec{}).unknown, "B2O3");
+    // From the third column on: a repeated name with a column there counts, one without
+    // does not; a start column outside the features is left to the fit to refuse.
+    EXPECT_EQ(featureColumnsNamed(model, {"SiO2", "CaO"}, TextCodec{}, 2).beforeStart, "");
+    EXPECT_EQ(featureColumnsNamed(model, {"CaO", "Na2O", "SiO2"}, TextCodec{}, 2).beforeStart, "Na2O");
+    EXPECT_EQ(featureColumnsNamed(model, {"Na2O"}, TextCodec{}, 4).beforeStart, "");
     EXPECT_EQ(fileColumnOf(1, {2, 3}, 1), 4u);
     EXPECT_EQ(fileColumnOf(1, {2, 3}, 0), 1u);
 }
