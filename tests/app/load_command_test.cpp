@@ -62,9 +62,10 @@ TEST_F(LoadCommand, ShowsRowsOfAnyLengthInTheGridsNumberTexts) {
     EXPECT_EQ(form->udFeatureStartCol->maximum(), 0) << "one feature: the maximum drops below the minimum";
 }
 
-TEST_F(LoadCommand, AFailedLoadChangesOnlyTheFileNameAndTheLog) {
+TEST_F(LoadCommand, AFailedLoadChangesNothingButTheLog) {
     TfrmMain& w = *form;
-    loadFile(writeCsv("glass.csv", kGlassCsv));
+    const QString glass = writeCsv("glass.csv", kGlassCsv);
+    loadFile(glass);
     fitFrom("1");
     ASSERT_TRUE(w.fitted);
     w.scatterDrawn = true;
@@ -97,7 +98,8 @@ TEST_F(LoadCommand, AFailedLoadChangesOnlyTheFileNameAndTheLog) {
         const qsizetype linesBefore = logLines().size();
         loadFile(c.path);
         EXPECT_EQ(logLines().mid(linesBefore), QStringList({"加载失败", "原因：" + c.reason}));
-        EXPECT_EQ(w.lFileName->text(), QDir::toNativeSeparators(c.path));
+        EXPECT_EQ(w.lFileName->text(), QDir::toNativeSeparators(glass)) << "the file whose data is still loaded";
+        EXPECT_EQ(w.odMain.fileName, QDir::toNativeSeparators(c.path)) << "the dialog starts from the file last chosen";
         EXPECT_TRUE(w.dataLoaded);
         EXPECT_TRUE(w.fitted);
         EXPECT_TRUE(w.scatterDrawn);
@@ -106,7 +108,33 @@ TEST_F(LoadCommand, AFailedLoadChangesOnlyTheFileNameAndTheLog) {
         EXPECT_EQ(w.edtTargetProperty->text(), QStringLiteral("密度"));
         EXPECT_EQ(gridRow(0), header);
         EXPECT_EQ(gridRow(1), firstRow);
+        EXPECT_EQ(w.workspace.rows().size(), 6u);
+        EXPECT_EQ(w.workspace.targets().size(), 6u);
     }
+}
+
+TEST_F(LoadCommand, AfterAFailedLoadFitAndExportWorkOnTheDataStillLoaded) {
+    TfrmMain& w = *form;
+    const QString glass = writeCsv("glass.csv", kGlassCsv);
+    loadFile(glass);
+    const QString headerOnly = writeCsv("header_only.csv", QStringLiteral("a,b,c\n"));
+    loadFile(headerOnly);
+    ASSERT_EQ(logLines().constLast(), QStringLiteral("原因：文件只有表头，没有一行以两个数字开头的数据"));
+
+    const qsizetype linesBefore = logLines().size();
+    fitFrom("1");
+    ASSERT_TRUE(w.fitted);
+    EXPECT_EQ(logLines().value(linesBefore), QStringLiteral("特征数3"));
+    EXPECT_EQ(w.workspace.fit->y_true.size(), 6u);
+
+    const qsizetype exportBefore = logLines().size();
+    w.btnExportMD->click();
+    const QString written = QDir::toNativeSeparators(glass);
+    EXPECT_EQ(logLines().mid(exportBefore),
+              QStringList({"模型已保存:" + written + "_模型.csv", "拟合残差已保存:" + written + "_拟合残差.csv",
+                           "完整精度模型已保存:" + written + "_模型.json"}));
+    EXPECT_FALSE(QFile::exists(headerOnly + "_模型.csv"));
+    EXPECT_EQ(w.lFileName->text(), written);
 }
 
 TEST_F(LoadCommand, ACancelledLoadLeavesTheWindowAsItWas) {

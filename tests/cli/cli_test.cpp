@@ -298,8 +298,8 @@ TEST(MatfitCli, FailuresHaveTheirOwnExitCodesAndAlwaysSayWhy) {
     const Case cases[] = {
         {dir.file("missing.csv"), 1, {}, kExitLoadFailed, "原因：文件无法打开",
          "加载失败：无法打开CSV文件解析表头：" + dir.file("missing.csv")},
-        {ragged, 1, {}, kExitExtractionError, "注意：文件第3行只有2个数值（第一行有3个）：第3列不是数字，或该行到此结束",
-         "原始数据行数列数不一致（第一行有2列，当前行有1列）：文件第3行只有2个数值（第一行有3个）：第3列不是数字，或该行到此结束"},
+        {ragged, 1, {}, kExitExtractionError, "注意：文件第3行只有1列（第一行有2列，均不计最后的性质值）：第3列不是数字，或该行到此结束",
+         "原始数据行数列数不一致（第一行有2列，当前行有1列）：文件第3行只有1列（第一行有2列，均不计最后的性质值）：第3列不是数字，或该行到此结束"},
         {good, 0, {}, kExitExtractionError, "数据已成功加载到网格！共6行数据，1个特征", "起始列索引不能为负数（当前指定: -1）"},
         {good, std::numeric_limits<std::int32_t>::min(), {}, kExitExtractionError,
          "数据已成功加载到网格！共6行数据，1个特征", "起始列索引不能为负数（当前指定: -2147483648）"},

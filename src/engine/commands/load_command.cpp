@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/commands/failure_detail.h"
+#include "engine/commands/feature_columns.h"
 #include "engine/commands/out_of_memory.h"
 #include "engine/data/data_flaws.h"
 #include "engine/data/data_set.h"
@@ -36,14 +37,14 @@ std::string whyNotLoaded(LoadStatus status) {
     return {};
 }
 
-PendingLoad readForLoading(const std::string& path, const StepProgress& progress) {
+PendingLoad readForLoading(const std::string& path, const TextCodec& codec, const StepProgress& progress) {
     // Read when memory runs out: by then the first look at the file may have sized the
     // data set. What was read is freed before the failure is reported.
     std::size_t bytesNeeded = 0;
     return reportingOutOfMemory<PendingLoad>(kLoading, bytesNeeded, [&] {
         const FailureDetail detail;
         PendingLoad read;
-        DataSet set = readDataSet(path, DataFileReading{true, progress, &bytesNeeded});
+        DataSet set = readDataSet(path, DataFileReading{true, progress, &bytesNeeded, codec.utf8ToFileText});
         if (set.status == LoadStatus::Cancelled) return cancelledLoad();
         if (set.status == LoadStatus::OutOfMemory) return outOfMemory<PendingLoad>(kLoading, bytesNeeded);
         // A trailing text column (a remark) would otherwise be taken for the property.
@@ -61,6 +62,8 @@ PendingLoad readForLoading(const std::string& path, const StepProgress& progress
         read.rows = set.rows.size();
         read.features = set.featureNames.size();
         read.log = {loadedLogLine(read.rows, read.features)};
+        if (set.encoding == FileEncoding::Utf8) read.log.push_back(utf8NoteLine());
+        if (!set.unencodableNames.empty()) read.log.push_back(unencodableNamesLine(joinedNames(set.unencodableNames)));
         read.data = prepareDataSet(std::move(set));
         // A stop asked for while the last of the file was read or prepared still counts.
         if (progress && !progress(kReadingSteps, kReadingSteps)) return cancelledLoad();
@@ -79,10 +82,7 @@ PendingLoad cancelledLoad() {
 LoadResult commitLoad(Workspace& workspace, PendingLoad&& read) {
     std::shared_ptr<const DataSet> data = std::move(read.data);
     LoadResult result = std::move(read);
-    if (result.outcome == Outcome::LoadFailed) {
-        workspace.featureRows.reset();
-        workspace.targetValues.reset();
-    }
+    // A load that failed, for whatever reason, leaves the data and the fit loaded before.
     if (!result.ok()) return result;
     // The rows and targets are the data set's own, shared rather than copied.
     workspace.featureRows = std::shared_ptr<const Matrix>(data, &data->rows);
@@ -100,7 +100,7 @@ LoadResult commitLoad(Workspace& workspace, PendingLoad&& read) {
 }
 
 LoadResult loadDataFile(Workspace& workspace, const std::string& path, const StepProgress& progress) {
-    return commitLoad(workspace, readForLoading(path, progress));
+    return commitLoad(workspace, readForLoading(path, workspace.codec, progress));
 }
 
 std::string loadedLogLine(std::size_t rows, std::size_t features) {

@@ -28,6 +28,8 @@ struct Workspace {
     ColumnSelection columns = {};
     /// The last successful fit; null before the first.
     std::shared_ptr<const RidgeFit> fit = {};
+    /// The data set `fit` was made on: another one than `data` once a new file loaded.
+    std::weak_ptr<const DataSet> fitData = {};
     /// One pair per sample of the last successful fit (or of a legacy fit).
     std::shared_ptr<const std::vector<PredictionPair>> predictions = {};
     /// How the front end turns names from the data file into log text.

@@ -241,9 +241,8 @@ TEST(FitFromStartColumn, AFitWithoutValidSamplesFailsAndKeepsThePredictions) {
     givePredictions(data);
     const FitResult result = fitInPlace(data.workspace, 1);
     EXPECT_EQ(result.outcome, Outcome::FitFailed);
-    ASSERT_EQ(result.log.size(), 7u);
-    EXPECT_EQ(std::vector<std::string>(result.log.end() - 2, result.log.end()),
-              (std::vector<std::string>{"拟合失败", "原因：第4个样本第2列的值不是有限数（nan）"}));
+    // Refused before the λ search, whose every candidate would fail.
+    EXPECT_EQ(result.log, (std::vector<std::string>{"特征数2", "拟合失败", "原因：第4个样本第2列的值不是有限数（nan）"}));
     EXPECT_EQ(result.reason, "拟合失败：第4个样本第2列的值不是有限数（nan）");
     ASSERT_EQ(data.predictions().size(), 1u);
     EXPECT_EQ(data.predictions()[0].trueValue, 7);

@@ -78,7 +78,7 @@ TEST(LoadDataFile, LocatesTheFirstShortRowAndTheFirstValueThatIsNotFinite) {
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.log, (std::vector<std::string>{
                               "数据已成功加载到网格！共4行数据，2个特征",
-                              "注意：文件第7行只有2个数值（第一行有3个）：第3列不是数字，或该行到此结束",
+                              "注意：文件第7行只有1列（第一行有2列，均不计最后的性质值）：第3列不是数字，或该行到此结束",
                               "注意：文件第6行第2列的值不是有限数（nan）",
                           }));
     EXPECT_EQ(held.data().lines.lineOf(0), 2u);
@@ -86,11 +86,14 @@ TEST(LoadDataFile, LocatesTheFirstShortRowAndTheFirstValueThatIsNotFinite) {
     EXPECT_EQ(held.data().lines.lineOf(3), 7u);
 }
 
-TEST(LoadDataFile, AFailureSaysWhyAndKeepsTheLoadedNames) {
+TEST(LoadDataFile, AFailureSaysWhyAndKeepsTheWorkspaceAsItWas) {
     test::DiagCapture diag;
     test::ScratchFolder dir;
     Held held;
-    ASSERT_TRUE(loadDataFile(held.workspace, dir.write("good.csv", "a,b,y\n1,2,3\n")).ok());
+    loadBefore(held, dir);
+    const auto fit = std::make_shared<const RidgeFit>();
+    held.workspace.fit = fit;
+    held.workspace.fitData = held.workspace.data;
     struct Case {
         std::string path;
         std::string kind;
@@ -119,7 +122,9 @@ TEST(LoadDataFile, AFailureSaysWhyAndKeepsTheLoadedNames) {
         EXPECT_EQ(result.outcome, Outcome::LoadFailed);
         EXPECT_EQ(result.log, (std::vector<std::string>{"加载失败", c.kind}));
         EXPECT_EQ(result.reason, c.reason);
-        EXPECT_EQ(held.data().featureNames, (std::vector<std::string>{"a", "b"}));
+        EXPECT_TRUE(holdsTheDataSetBefore(held));
+        EXPECT_EQ(held.workspace.fit, fit);
+        EXPECT_EQ(held.workspace.fitData.lock(), held.workspace.data);
     }
     // The diagnostics still reach the sink installed before the command.
     EXPECT_TRUE(diag.hasError("[错误] CSV文件为空：" + dir.file("empty.csv")));
