@@ -137,6 +137,34 @@ TEST_F(LoadCommand, AfterAFailedLoadFitAndExportWorkOnTheDataStillLoaded) {
     EXPECT_EQ(w.lFileName->text(), written);
 }
 
+TEST_F(LoadCommand, AUtf8FileShowsItsNamesAndTheLogSaysItWasUtf8) {
+    TfrmMain& w = *form;
+    // As Excel saves "CSV UTF-8": a byte-order mark first.
+    const QString path = QString::fromStdString(scratch.write("utf8.csv", "\xEF\xBB\xBFSiO2,氧化铝,密度\n70,1,2.3\n72,2,2.4\n"));
+    loadFile(path);
+    EXPECT_EQ(logLines(), QStringList({"数据已成功加载到网格！共2行数据，2个特征",
+                                       "注意：文件是UTF-8编码，已按UTF-8读入；导出的文件仍为GBK编码"}));
+    EXPECT_EQ(gridRow(0), QStringList({"序号", "SiO2", "氧化铝", "密度"}));
+    EXPECT_EQ(gridRow(1), QStringList({"1", "70", "1", "2.3"}));
+    EXPECT_EQ(w.edtTargetProperty->text(), QStringLiteral("密度"));
+}
+
+TEST_F(LoadCommand, ARowOfAnotherLengthIsMarkedInTheGrid) {
+    const DataGridModel& grid = form->sgData->gridModel();
+    loadFile(writeCsv("short.csv", QStringLiteral("a,b,c,p\n1,2,3,4\n5,6\n7,8,9,10\n")));
+    const QColor marked(DataGridModel::kRaggedRowBackground);
+    const QString why = QStringLiteral("此行只有1列（第一行有3列，均不计最后的性质值）：数值个数与第一行不同，拟合无法取出特征列");
+    for (int row = 0; row < 3; ++row) {
+        const bool ragged = row == 1;
+        SCOPED_TRACE(row);
+        EXPECT_EQ(grid.headerData(row, Qt::Vertical, Qt::BackgroundRole), ragged ? QVariant(marked) : QVariant());
+        EXPECT_EQ(grid.headerData(row, Qt::Vertical, Qt::ToolTipRole), ragged ? QVariant(why) : QVariant());
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(grid.data(grid.index(row, column), Qt::BackgroundRole), ragged ? QVariant(marked) : QVariant());
+    }
+    EXPECT_EQ(grid.headerData(1, Qt::Vertical, Qt::DisplayRole), QVariant(QStringLiteral("2"))) << "its number stays";
+}
+
 TEST_F(LoadCommand, ACancelledLoadLeavesTheWindowAsItWas) {
     TfrmMain& w = *form;
     const QString glass = writeCsv("glass.csv", kGlassCsv);

@@ -14,9 +14,11 @@
 
 #include "engine/commands/load_command.h"
 #include "engine/commands/out_of_memory.h"
+#include "qt_support/qt_text.h"
 #include "support/address_space_limit.h"
 #include "support/diag_capture.h"
 #include "support/failing_allocation.h"
+#include "support/gbk_text.h"
 #include "support/held_workspace.h"
 #include "support/scratch_folder.h"
 
@@ -84,6 +86,51 @@ TEST(LoadDataFile, LocatesTheFirstShortRowAndTheFirstValueThatIsNotFinite) {
     EXPECT_EQ(held.data().lines.lineOf(0), 2u);
     EXPECT_EQ(held.data().lines.lineOf(1), 5u);
     EXPECT_EQ(held.data().lines.lineOf(3), 7u);
+}
+
+TEST(LoadDataFile, Utf8FilesLoadWithTheirNamesInGbkAndSaySo) {
+    const std::string kUtf8Note = "注意：文件是UTF-8编码，已按UTF-8读入；导出的文件仍为GBK编码";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> names;  // UTF-8, as the codec shows the names kept
+        std::string encoding;            // as the diagnostics name it
+        std::vector<std::string> notes;  // the log lines after the load line
+    };
+    const std::string rows = "\n70,10,2.5\n72,8,2.4\n";
+    const Case cases[] = {
+        {"UTF-8", "SiO2,氧化钠,密度" + rows, {"SiO2", "氧化钠", "密度"}, "UTF-8", {kUtf8Note}},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFSiO2,氧化钠,密度" + rows, {"SiO2", "氧化钠", "密度"},
+         "UTF-8（带BOM）", {kUtf8Note}},
+        {"GBK", test::toGbk("SiO2,氧化钠,密度") + rows, {"SiO2", "氧化钠", "密度"}, "GBK", {}},
+        // Its GBK bytes are valid UTF-8 ("ɫɢ") of two-byte sequences only: still GBK.
+        {"GBK that is valid UTF-8", test::toGbk("SiO2,Na2O,色散") + rows, {"SiO2", "Na2O", "色散"}, "GBK", {}},
+        // GBK has no ³: the name keeps a "?" in its place, and the log says which name.
+        {"UTF-8 beyond GBK", "SiO2,Na2O,密度(g/cm³)" + rows, {"SiO2", "Na2O", "密度(g/cm?)"}, "UTF-8",
+         {kUtf8Note, "注意：这些列名含有GBK编码无法表示的字符，显示和导出时以“?”代替：密度(g/cm³)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::DiagCapture diag;
+        test::ScratchFolder dir;
+        Held held;
+        held.workspace.codec = qtTextCodec();
+        const LoadResult result = loadDataFile(held.workspace, dir.write("data.csv", c.bytes));
+        ASSERT_TRUE(result.ok()) << result.reason;
+        std::vector<std::string> names;
+        for (const std::string& name : held.data().featureNames) names.push_back(test::fromGbk(name));
+        names.push_back(test::fromGbk(held.data().propertyName));
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(held.data().rows, (Matrix{{70, 10}, {72, 8}})) << "the mark is no part of the first number or name";
+        std::vector<std::string> expectedLog{"数据已成功加载到网格！共2行数据，2个特征"};
+        expectedLog.insert(expectedLog.end(), c.notes.begin(), c.notes.end());
+        EXPECT_EQ(result.log, expectedLog);
+        // The encoding comes right after the specified success line.
+        const auto success = std::find(diag.output.begin(), diag.output.end(), "[提示] 成功加载CSV数据：样本数=2，特征数=2");
+        ASSERT_NE(success, diag.output.end());
+        ASSERT_NE(success + 1, diag.output.end());
+        EXPECT_EQ(*(success + 1), "[提示] 文本编码：" + c.encoding);
+    }
 }
 
 TEST(LoadDataFile, AFailureSaysWhyAndKeepsTheWorkspaceAsItWas) {
