@@ -84,7 +84,7 @@ TEST_F(LoadCommand, AFailedLoadChangesNothingButTheLog) {
         {writeCsv("remark.csv", QStringLiteral("a,b,p,note\n1,2,3\n")),
          "表头的列数多于任何一行数据的数值个数：最后一列必须是性质的数值，文字列（如备注）请删去"},
         {writeCsv("utf16.csv", QStringLiteral("a") + QChar(0) + QStringLiteral(",p\n1,2\n")),
-         "表头含有空字节（NUL），不是GBK文本；UTF-16（Unicode）编码的文件请另存为GBK（ANSI）编码的CSV"},
+         "表头含有空字节（NUL），不是GBK文本；UTF-16（Unicode）编码的文件请另存为GBK（ANSI）或UTF-8编码的CSV"},
     };
 #if defined(__unix__)
     const QString pipe = inScratch(QStringLiteral("pipe.csv"));

@@ -53,7 +53,7 @@ FitResult fitSteps(const Workspace& workspace, const ColumnSelection& columns, c
         result.outcome = Outcome::BadStartColumn;
         result.reason = error.what();
         if (!data.rows.empty())
-            result.location = startColumnRangeText(static_cast<std::int64_t>(result.startCol) + 1, data.rows.front().size());
+            result.location = startColumnRangeText(oneBasedColumn(result.startCol), data.rows.front().size());
         return result;
     } catch (const std::runtime_error& error) {
         result.outcome = Outcome::RaggedRows;

@@ -26,7 +26,7 @@ std::string whyNotLoaded(LoadStatus status) {
         case LoadStatus::NoData: return "文件只有表头，没有一行以两个数字开头的数据";
         case LoadStatus::NotAFile: return "这不是普通文件（而是设备、管道或文件夹），只能加载保存在磁盘上的数据文件";
         case LoadStatus::NotText:
-            return "表头含有空字节（NUL），不是GBK文本；UTF-16（Unicode）编码的文件请另存为GBK（ANSI）编码的CSV";
+            return "表头含有空字节（NUL），不是GBK文本；UTF-16（Unicode）编码的文件请另存为GBK（ANSI）或UTF-8编码的CSV";
         case LoadStatus::RowTooLong: return "有一行的数值比表头的列数多出一倍以上，可能缺少换行，或不是数据文件";
         case LoadStatus::HeaderWiderThanData:
             return "表头的列数多于任何一行数据的数值个数：最后一列必须是性质的数值，文字列（如备注）请删去";

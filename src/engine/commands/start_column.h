@@ -22,6 +22,9 @@ std::optional<std::int32_t> parseStartColumn(std::string_view text);
 /// overflowing, and is refused as negative like every other value below 1.
 std::int32_t zeroBasedColumn(std::int32_t oneBased);
 
+/// The 1-based column that gave 0-based `zeroBased`: the inverse of zeroBasedColumn.
+std::int64_t oneBasedColumn(std::int32_t zeroBased);
+
 /// The line under the extraction's message for a start column outside the loaded
 /// ones, in the user's 1-based terms: the column typed and those there are, e.g.
 /// "特征开始列是第13列，而可选的是第1~12列（数据共12个特征列，不含最后的性质列）".

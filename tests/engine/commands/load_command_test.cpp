@@ -161,7 +161,7 @@ TEST(LoadDataFile, AFailureSaysWhyAndKeepsTheWorkspaceAsItWas) {
          "原因：有一行的数值比表头的列数多出一倍以上，可能缺少换行，或不是数据文件",
          "加载失败：CSV文件第3行的数值多于20个（表头只有2列）：" + dir.file("long.csv")},
         {dir.write("utf16.csv", std::string("a\0,\0y\0\n\0", 8)),
-         "原因：表头含有空字节（NUL），不是GBK文本；UTF-16（Unicode）编码的文件请另存为GBK（ANSI）编码的CSV",
+         "原因：表头含有空字节（NUL），不是GBK文本；UTF-16（Unicode）编码的文件请另存为GBK（ANSI）或UTF-8编码的CSV",
          "加载失败：CSV表头含有空字节（NUL），不是文本：" + dir.file("utf16.csv")},
     };
     for (const Case& c : cases) {
