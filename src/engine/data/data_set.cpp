@@ -192,10 +192,12 @@ LoadStatus parseHeaderLine(std::string_view firstLine, bool terminated, const Da
             diagErr() << "[错误] CSV表头列数不足（至少2列）：" << pieces.size();
             return LoadStatus::TooFewColumns;
         }
-        // The separators and blanks are ASCII, so the names split alike in either encoding.
+        // The separators and blanks are ASCII, so the names split alike in either encoding;
+        // an ASCII name is the same in both.
         out.encoding = encodingOf(firstLine, out.hadBom);
         if (out.encoding == FileEncoding::Utf8 && how.utf8ToFileText) {
             for (std::string& piece : pieces) {
+                if (isAscii(piece)) continue;
                 GbkText gbk = how.utf8ToFileText(piece);
                 if (!gbk.complete) out.unencodableNames.push_back(piece);
                 piece = std::move(gbk.bytes);

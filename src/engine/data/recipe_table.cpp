@@ -55,7 +55,7 @@ RecipeTable readRecipeTable(const std::string& path, const Utf8ToGbk& utf8ToGbk)
     table.encoding = encodingOf(rest, stripped.hadBom);
     const bool convert = table.encoding == FileEncoding::Utf8 && utf8ToGbk;
     const auto fileText = [&](std::string_view text, bool isName) {
-        if (!convert) return std::string(text);
+        if (!convert || isAscii(text)) return std::string(text);
         GbkText gbk = utf8ToGbk(text);
         if (!gbk.complete) {
             if (isName)

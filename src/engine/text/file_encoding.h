@@ -28,6 +28,9 @@ struct BomStripped {
 };
 BomStripped stripUtf8Bom(std::string_view text);
 
+/// Whether every byte of `text` is below 0x80: the same text in GBK and in UTF-8.
+bool isAscii(std::string_view text);
+
 /// Whether `text` is valid UTF-8: no stray or missing continuation bytes, overlong
 /// forms, surrogates or code points beyond U+10FFFF. ASCII is. O(length).
 bool isValidUtf8(std::string_view text);
