@@ -73,7 +73,7 @@ std::string whyNoValue(const RecipeCell* cell, const TextCodec& codec) {
 
 /// What a recipe file that cannot be read gives as the reason.
 std::string whyNoRecipes(LoadStatus status) {
-    if (status == LoadStatus::NoData) return "配方文件只有表头，没有一行含有数值的配方";
+    if (status == LoadStatus::NoData) return "配方文件只有表头，没有配方";
     return whyNotLoaded(status);
 }
 

@@ -77,18 +77,18 @@ RecipeTable readRecipeTable(const std::string& path, const Utf8ToGbk& utf8ToGbk)
         const std::vector<std::string_view> cells = cellsOf(takeLine(rest));
         std::vector<RecipeCell> recipe;
         recipe.reserve(cells.size());
-        bool holdsNumber = false;
+        bool blank = true;
         for (const std::string_view cell : cells) {
             std::optional<double> number = wholeNumber(cell);
-            holdsNumber = holdsNumber || number.has_value();
+            blank = blank && trimSpacesAndTabs(cell).empty();
             recipe.push_back({number ? std::string(cell) : fileText(cell, false), number});
         }
-        if (!holdsNumber) continue;
+        if (blank) continue;
         table.lines.add(table.rows.size(), line);
         table.rows.push_back(std::move(recipe));
     }
     if (table.rows.empty()) {
-        diagErr() << "[错误] 配方文件中没有配方数据：" << path;
+        diagErr() << "[错误] 配方文件中只有表头：" << path;
         table.status = LoadStatus::NoData;
         return table;
     }

@@ -21,8 +21,8 @@ struct RecipeCell {
 };
 
 struct RecipeTable {
-    /// Loaded; Unreadable, NotAFile, Empty or NotText as for a data file; NoData when no
-    /// line after the header holds a number.
+    /// Loaded; Unreadable, NotAFile, Empty or NotText as for a data file; NoData when
+    /// every line after the header is blank.
     LoadStatus status = LoadStatus::Unreadable;
     std::vector<std::string> names;              ///< every header cell, trimmed (GBK bytes)
     std::vector<std::vector<RecipeCell>> rows;   ///< per recipe, its cells in file order
@@ -40,9 +40,10 @@ struct RecipeTable {
 
 /// Reads the recipe file at `path` (file-name encoding). A leading byte-order mark is
 /// dropped; a file that is UTF-8 (see file_encoding.h) has its names and text cells
-/// converted through `utf8ToGbk` (empty: kept as they are). Lines without a number
-/// (empty lines, a line of text) hold no recipe and are skipped. Throws std::bad_alloc
-/// when memory runs out.
+/// converted through `utf8ToGbk` (empty: kept as they are). Blank lines (nothing but
+/// commas, spaces and tabs) hold no recipe and are skipped; any other line is a recipe,
+/// so a line of text is not dropped without a word. Throws std::bad_alloc when memory
+/// runs out.
 RecipeTable readRecipeTable(const std::string& path, const Utf8ToGbk& utf8ToGbk);
 
 }  // namespace matfit

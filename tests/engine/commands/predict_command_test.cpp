@@ -198,6 +198,9 @@ TEST_F(FittedExample, RecipesThatCannotBePredictedSayWhy) {
          Outcome::RaggedRows, "预测失败：文件第3行第3列（B2O3）的值不是有限数（nan）"},
         {"short.csv", "SiO2,Al2O3,B2O3,Na2O,K2O,Li2O,MgO,CaO,SrO,BaO,ZnO,TiO2\n1,2,3,4,5,6,7,8,9,10\n",
          Outcome::RaggedRows, "预测失败：文件第2行第11列（ZnO）没有数值"},
+        {"text.csv", "SiO2,Al2O3,B2O3,Na2O,K2O,Li2O,MgO,CaO,SrO,BaO,ZnO,TiO2\n1,2,abc,4,5,6,7,8,9,10,11,12\n",
+         Outcome::RaggedRows, "预测失败：文件第2行第3列（B2O3）不是数值（abc）"},
+        {"header.csv", "SiO2,Al2O3\n\n", Outcome::LoadFailed, "预测失败：配方文件只有表头，没有配方"},
         {"empty.csv", "", Outcome::LoadFailed, "预测失败：文件是空的"},
     };
     for (const Case& c : cases) {
