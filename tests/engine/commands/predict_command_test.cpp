@@ -156,6 +156,11 @@ TEST_F(FittedExample, TextColumnsAnywhereAreCarriedThroughInTheirPlaces) {
          test::toGbk(middleHeader + "密度\n" + recipeText(0, "", "B-7", "2.5") + "\n" + recipeText(1, "", "B-8", "2.6") + "\n"),
          {features.front(), floatToStrGeneral(held.data().rows[0][0], 15, "."), floatToStrGeneral(held.data().rows[1][0], 15, ".")},
          {"密度", "2.5", "2.6"}},
+        // The mark before a feature's name is no part of it.
+        {"UTF-8 with a mark before a feature, 批号 in the middle",
+         "\xEF\xBB\xBF" + middleHeader + "密度\n" + recipeText(0, "", "B-7", "2.5") + "\n" + recipeText(1, "", "B-8", "2.6") + "\n",
+         {features.front(), floatToStrGeneral(held.data().rows[0][0], 15, "."), floatToStrGeneral(held.data().rows[1][0], 15, ".")},
+         {"密度", "2.5", "2.6"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
