@@ -1,5 +1,6 @@
 // Fuzzes the data file reader and everything a fit does with what it loaded: header,
-// rows, extraction from a start column, λ search, final fit, predictions and export.
+// rows, extraction from a start column, λ search, final fit, predictions and export;
+// and the recipe file reader on the same bytes.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "engine/commands/fit_command.h"
 #include "engine/data/data_set.h"
+#include "engine/data/recipe_table.h"
 #include "engine/files/model_csv.h"
 #include "engine/files/residual_csv.h"
 #include "engine/text/diagnostics.h"
@@ -35,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = (workDir() / "data.csv").string();
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data + 1),
                                                                     static_cast<std::streamsize>(size - 1));
+    readRecipeTable(path, {});
     DataSet read = readDataSet(path, DataFileReading{(data[0] & 0x80) == 0, {}});
     if (read.status != LoadStatus::Loaded) return 0;
     Workspace workspace;

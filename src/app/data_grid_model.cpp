@@ -67,10 +67,12 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const {
         case Qt::BackgroundRole:
             if (const auto value = cellValue(index.row(), index.column()); value && !std::isfinite(*value))
                 return QColor(kNotFiniteBackground);
+            if (!raggedRowTip(index.row()).isEmpty()) return QColor(kRaggedRowBackground);
             return {};
         case Qt::ToolTipRole:
             if (const auto value = cellValue(index.row(), index.column()); value && !std::isfinite(*value))
                 return QStringLiteral("不是有限数（%1），拟合无法使用").arg(QString::fromStdString(nonFiniteText(*value)));
+            if (const QString tip = raggedRowTip(index.row()); !tip.isEmpty()) return tip;
             return {};
         default: return {};
     }
@@ -100,10 +102,23 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
             default: break;
         }
     }
+    if (orientation == Qt::Vertical && (role == Qt::BackgroundRole || role == Qt::ToolTipRole)) {
+        const QString tip = raggedRowTip(section);
+        if (tip.isEmpty()) return {};
+        return role == Qt::ToolTipRole ? QVariant(tip) : QVariant(QColor(kRaggedRowBackground));
+    }
     if (role != Qt::DisplayRole || section < 0) return {};
     if (orientation == Qt::Horizontal) return section < columnCount() ? table_.columnTitles[section] : QVariant();
     if (section >= rowCount()) return {};
     return static_cast<std::size_t>(section) < table_.properties.size() ? QString::number(section + 1) : QString();
+}
+
+QString DataGridModel::raggedRowTip(int row) const {
+    if (!table_.features || row < 0 || !isRaggedRow(*table_.features, static_cast<std::size_t>(row))) return {};
+    const Matrix& rows = *table_.features;
+    return QStringLiteral("此行") +
+           QString::fromStdString(raggedRowText(rows[static_cast<std::size_t>(row)].size(), rows.front().size())) +
+           QStringLiteral("：数值个数与第一行不同，拟合无法取出特征列");
 }
 
 QString DataGridModel::cellText(int row, int column) const {

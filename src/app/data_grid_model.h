@@ -48,7 +48,7 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     /// Horizontal: the column titles. Vertical: the sample number, empty for a row
-    /// without data.
+    /// without data; a row of another length than the first is marked.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     /// Cell text at model coordinates: a feature value > 0 with 15 significant
@@ -58,6 +58,9 @@ public:
     /// Background of a cell whose value is NaN or infinite: such a value stops a fit,
     /// and a NaN would otherwise look like an empty (zero) cell. Its tooltip says why.
     static constexpr QRgb kNotFiniteBackground = 0xFFFFC8C8;
+    /// Background of the cells and the number of a row whose count of values differs
+    /// from the first row's: a fit cannot take its columns. Their tooltip says why.
+    static constexpr QRgb kRaggedRowBackground = 0xFFFFE0A8;
 
     /// Leaves feature column `column` (0-based, as in the data file) out of fits or takes
     /// it back; the property column always takes part. Its header and cells are greyed.
@@ -71,6 +74,9 @@ public:
 private:
     /// The number shown at model coordinates; empty where the row has none.
     std::optional<double> cellValue(int row, int column) const;
+    /// Why data row `row` cannot be fitted, when its count of values differs from the
+    /// first row's; empty otherwise.
+    QString raggedRowTip(int row) const;
 
     GridTable table_;
     std::string separator_;  // UTF-8

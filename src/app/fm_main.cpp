@@ -200,14 +200,15 @@ void TfrmMain::loadChosenFile() {
     const LoadResult result = commitLoad(
         workspace, runWithProgress<PendingLoad>(
                        this, QStringLiteral("加载"), QStringLiteral("加载中：读入数据文件……"), progressAfterMs,
-                       [path](const StepProgress& progress) { return readForLoading(path, progress); }, cancelledLoad));
+                       [path, codec = workspace.codec](const StepProgress& progress) {
+                           return readForLoading(path, codec, progress);
+                       },
+                       cancelledLoad));
     if (!result.ok()) {
         appendLog(result.log);
-        if (result.outcome == Outcome::Cancelled || result.outcome == Outcome::OutOfMemory) {
-            // Nothing was read: the window names the file it still shows.
-            lFileName->setText(previousLabel);
-            lFileName->setToolTip(previousLabel);
-        }
+        // Nothing was taken in: the window names the file whose data it still holds.
+        lFileName->setText(previousLabel);
+        lFileName->setToolTip(previousLabel);
         return;
     }
     if (fillGrid(workspace.data)) appendLog(result.log);

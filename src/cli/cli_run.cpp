@@ -198,7 +198,7 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     const FitResult fit = fitInPlace(workspace, options.startColumn, excluded.columns, progress, options.lambdaGrid);
     if (progressShown) err << std::endl;  // the lines after start on their own
     print(fit.log);
-    if (fit.outcome == Outcome::RaggedRows && !fit.location.empty()) {
+    if ((fit.outcome == Outcome::RaggedRows || fit.outcome == Outcome::BadStartColumn) && !fit.location.empty()) {
         CommandResult located = fit;
         located.reason += "：" + fit.location;
         return finish(located);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace matfit {
 
@@ -15,6 +16,13 @@ QString fromAnsi(std::string_view bytes) {
     return text + rest;
 }
 
+GbkText toAnsi(std::string_view utf8) {
+    QStringEncoder encoder("GBK");
+    const QByteArray bytes = encoder.encode(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    // Qt writes "?" for a character that GBK has no form for, and says so.
+    return {bytes.toStdString(), !encoder.hasError()};
+}
+
 const TextCodec& qtTextCodec() {
     static const TextCodec codec{
         [](std::string_view gbk) { return fromAnsi(gbk).toStdString(); },
@@ -24,6 +32,7 @@ const TextCodec& qtTextCodec() {
         [](std::string_view utf8) {
             return QFile::encodeName(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))).toStdString();
         },
+        [](std::string_view utf8) { return toAnsi(utf8); },
     };
     return codec;
 }

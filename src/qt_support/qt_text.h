@@ -14,6 +14,10 @@ namespace matfit {
 /// become U+FFFD.
 QString fromAnsi(std::string_view bytes);
 
+/// GBK bytes for UTF-8 text; a character GBK cannot hold becomes "?" and leaves the
+/// result incomplete.
+GbkText toAnsi(std::string_view utf8);
+
 /// The conversions the command layer asks of a front end, done with Qt's codecs.
 const TextCodec& qtTextCodec();
 

@@ -34,9 +34,12 @@ TEST(DataGridModel, MarksValuesThatAreNotFinite) {
     EXPECT_EQ(model.data(nan, Qt::BackgroundRole).value<QColor>(), QColor(DataGridModel::kNotFiniteBackground));
     EXPECT_EQ(model.data(nan, Qt::ToolTipRole).toString(), QStringLiteral("不是有限数（nan），拟合无法使用"));
     EXPECT_EQ(model.data(minusInf, Qt::ToolTipRole).toString(), QStringLiteral("不是有限数（-inf），拟合无法使用"));
-    for (const QModelIndex& plain : {model.index(0, 1), model.index(0, 3), model.index(2, 1)}) {
+    for (const QModelIndex& plain : {model.index(0, 1), model.index(0, 3)}) {
         EXPECT_FALSE(model.data(plain, Qt::BackgroundRole).isValid()) << plain.row() << "," << plain.column();
     }
+    // The third row is shorter than the first: marked as a whole, below a value that is not finite.
+    EXPECT_EQ(model.data(model.index(2, 1), Qt::BackgroundRole).value<QColor>(), QColor(DataGridModel::kRaggedRowBackground));
+    EXPECT_EQ(model.data(minusInf, Qt::BackgroundRole).value<QColor>(), QColor(DataGridModel::kNotFiniteBackground));
     EXPECT_EQ(model.data(nan).toString(), QString()) << "the text stays as it was";
 }
 

@@ -62,9 +62,10 @@ TEST_F(LoadCommand, ShowsRowsOfAnyLengthInTheGridsNumberTexts) {
     EXPECT_EQ(form->udFeatureStartCol->maximum(), 0) << "one feature: the maximum drops below the minimum";
 }
 
-TEST_F(LoadCommand, AFailedLoadChangesOnlyTheFileNameAndTheLog) {
+TEST_F(LoadCommand, AFailedLoadChangesNothingButTheLog) {
     TfrmMain& w = *form;
-    loadFile(writeCsv("glass.csv", kGlassCsv));
+    const QString glass = writeCsv("glass.csv", kGlassCsv);
+    loadFile(glass);
     fitFrom("1");
     ASSERT_TRUE(w.fitted);
     w.scatterDrawn = true;
@@ -83,7 +84,7 @@ TEST_F(LoadCommand, AFailedLoadChangesOnlyTheFileNameAndTheLog) {
         {writeCsv("remark.csv", QStringLiteral("a,b,p,note\n1,2,3\n")),
          "表头的列数多于任何一行数据的数值个数：最后一列必须是性质的数值，文字列（如备注）请删去"},
         {writeCsv("utf16.csv", QStringLiteral("a") + QChar(0) + QStringLiteral(",p\n1,2\n")),
-         "表头含有空字节（NUL），不是GBK文本；UTF-16（Unicode）编码的文件请另存为GBK（ANSI）编码的CSV"},
+         "表头含有空字节（NUL），不是GBK文本；UTF-16（Unicode）编码的文件请另存为GBK（ANSI）或UTF-8编码的CSV"},
     };
 #if defined(__unix__)
     const QString pipe = inScratch(QStringLiteral("pipe.csv"));
@@ -97,7 +98,8 @@ TEST_F(LoadCommand, AFailedLoadChangesOnlyTheFileNameAndTheLog) {
         const qsizetype linesBefore = logLines().size();
         loadFile(c.path);
         EXPECT_EQ(logLines().mid(linesBefore), QStringList({"加载失败", "原因：" + c.reason}));
-        EXPECT_EQ(w.lFileName->text(), QDir::toNativeSeparators(c.path));
+        EXPECT_EQ(w.lFileName->text(), QDir::toNativeSeparators(glass)) << "the file whose data is still loaded";
+        EXPECT_EQ(w.odMain.fileName, QDir::toNativeSeparators(c.path)) << "the dialog starts from the file last chosen";
         EXPECT_TRUE(w.dataLoaded);
         EXPECT_TRUE(w.fitted);
         EXPECT_TRUE(w.scatterDrawn);
@@ -106,7 +108,61 @@ TEST_F(LoadCommand, AFailedLoadChangesOnlyTheFileNameAndTheLog) {
         EXPECT_EQ(w.edtTargetProperty->text(), QStringLiteral("密度"));
         EXPECT_EQ(gridRow(0), header);
         EXPECT_EQ(gridRow(1), firstRow);
+        EXPECT_EQ(w.workspace.rows().size(), 6u);
+        EXPECT_EQ(w.workspace.targets().size(), 6u);
     }
+}
+
+TEST_F(LoadCommand, AfterAFailedLoadFitAndExportWorkOnTheDataStillLoaded) {
+    TfrmMain& w = *form;
+    const QString glass = writeCsv("glass.csv", kGlassCsv);
+    loadFile(glass);
+    const QString headerOnly = writeCsv("header_only.csv", QStringLiteral("a,b,c\n"));
+    loadFile(headerOnly);
+    ASSERT_EQ(logLines().constLast(), QStringLiteral("原因：文件只有表头，没有一行以两个数字开头的数据"));
+
+    const qsizetype linesBefore = logLines().size();
+    fitFrom("1");
+    ASSERT_TRUE(w.fitted);
+    EXPECT_EQ(logLines().value(linesBefore), QStringLiteral("特征数3"));
+    EXPECT_EQ(w.workspace.fit->y_true.size(), 6u);
+
+    const qsizetype exportBefore = logLines().size();
+    w.btnExportMD->click();
+    const QString written = QDir::toNativeSeparators(glass);
+    EXPECT_EQ(logLines().mid(exportBefore),
+              QStringList({"模型已保存:" + written + "_模型.csv", "拟合残差已保存:" + written + "_拟合残差.csv",
+                           "完整精度模型已保存:" + written + "_模型.json"}));
+    EXPECT_FALSE(QFile::exists(headerOnly + "_模型.csv"));
+    EXPECT_EQ(w.lFileName->text(), written);
+}
+
+TEST_F(LoadCommand, AUtf8FileShowsItsNamesAndTheLogSaysItWasUtf8) {
+    TfrmMain& w = *form;
+    // As Excel saves "CSV UTF-8": a byte-order mark first.
+    const QString path = QString::fromStdString(scratch.write("utf8.csv", "\xEF\xBB\xBFSiO2,氧化铝,密度\n70,1,2.3\n72,2,2.4\n"));
+    loadFile(path);
+    EXPECT_EQ(logLines(), QStringList({"数据已成功加载到网格！共2行数据，2个特征",
+                                       "注意：文件是UTF-8编码，已按UTF-8读入；导出的文件仍为GBK编码"}));
+    EXPECT_EQ(gridRow(0), QStringList({"序号", "SiO2", "氧化铝", "密度"}));
+    EXPECT_EQ(gridRow(1), QStringList({"1", "70", "1", "2.3"}));
+    EXPECT_EQ(w.edtTargetProperty->text(), QStringLiteral("密度"));
+}
+
+TEST_F(LoadCommand, ARowOfAnotherLengthIsMarkedInTheGrid) {
+    const DataGridModel& grid = form->sgData->gridModel();
+    loadFile(writeCsv("short.csv", QStringLiteral("a,b,c,p\n1,2,3,4\n5,6\n7,8,9,10\n")));
+    const QColor marked(DataGridModel::kRaggedRowBackground);
+    const QString why = QStringLiteral("此行只有1列（第一行有3列，均不计最后的性质值）：数值个数与第一行不同，拟合无法取出特征列");
+    for (int row = 0; row < 3; ++row) {
+        const bool ragged = row == 1;
+        SCOPED_TRACE(row);
+        EXPECT_EQ(grid.headerData(row, Qt::Vertical, Qt::BackgroundRole), ragged ? QVariant(marked) : QVariant());
+        EXPECT_EQ(grid.headerData(row, Qt::Vertical, Qt::ToolTipRole), ragged ? QVariant(why) : QVariant());
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(grid.data(grid.index(row, column), Qt::BackgroundRole), ragged ? QVariant(marked) : QVariant());
+    }
+    EXPECT_EQ(grid.headerData(1, Qt::Vertical, Qt::DisplayRole), QVariant(QStringLiteral("2"))) << "its number stays";
 }
 
 TEST_F(LoadCommand, ACancelledLoadLeavesTheWindowAsItWas) {

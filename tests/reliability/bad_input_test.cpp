@@ -74,7 +74,7 @@ std::vector<BadInput> badInputs() {
     const std::string header = toGbk(QStringLiteral("SiO2,Al2O3,密度\n"));
     const QString loaded6 = QStringLiteral("数据已成功加载到网格！共6行数据，2个特征");
     const QString kNoDataRows = QStringLiteral("原因：文件只有表头，没有一行以两个数字开头的数据");
-    const QString kRaggedLine3 = QStringLiteral("文件第3行只有2个数值（第一行有3个）：第3列不是数字，或该行到此结束");
+    const QString kRaggedLine3 = QStringLiteral("文件第3行只有1列（第一行有2列，均不计最后的性质值）：第3列不是数字，或该行到此结束");
     std::vector<BadInput> cases;
 
     cases.push_back({.name = "EmptyFile",
@@ -130,7 +130,7 @@ std::vector<BadInput> badInputs() {
     cases.push_back({.name = "Utf8ByteOrderMark",
                      .bytes = "\xEF\xBB\xBF" + header + kGlassRows,
                      .loadLog = {loaded6},
-                     .gridRows = {{0, {"序号", "锘縎iO2", "Al2O3", "密度"}}},
+                     .gridRows = {{0, {"序号", "SiO2", "Al2O3", "密度"}}},  // the mark is dropped
                      .legacyLog = QStringList{"CSV表头解析成功：", "  氧化物列表：锘縎iO2, Al2O3", "  性能指标：密度"} +
                                   legacyLoaded(6)});
 

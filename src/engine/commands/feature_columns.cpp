@@ -48,13 +48,19 @@ std::string columnName(const DataSet& data, std::size_t column, const TextCodec&
     return "第" + std::to_string(column + 1) + "列";
 }
 
-std::string columnNames(const DataSet& data, const std::vector<std::size_t>& columns, const TextCodec& codec) {
+std::string joinedNames(const std::vector<std::string>& names) {
     std::string joined;
-    for (const std::size_t column : columns) {
+    for (const std::string& name : names) {
         if (!joined.empty()) joined += "、";
-        joined += columnName(data, column, codec);
+        joined += name;
     }
     return joined;
+}
+
+std::string columnNames(const DataSet& data, const std::vector<std::size_t>& columns, const TextCodec& codec) {
+    std::vector<std::string> names;
+    for (const std::size_t column : columns) names.push_back(columnName(data, column, codec));
+    return joinedNames(names);
 }
 
 }  // namespace matfit

@@ -30,6 +30,9 @@ std::vector<std::int32_t> excludedFromStart(std::int32_t startCol, std::vector<s
 /// `startCol` and leaves out the ascending `excluded`.
 std::size_t fileColumnOf(std::int32_t startCol, const std::vector<std::int32_t>& excluded, std::size_t index);
 
+/// `names` joined by "、", as the log lists names.
+std::string joinedNames(const std::vector<std::string>& names);
+
 /// The feature names of `columns` joined by "、" (UTF-8), "第N列" where the header names none.
 std::string columnNames(const DataSet& data, const std::vector<std::size_t>& columns, const TextCodec& codec);
 

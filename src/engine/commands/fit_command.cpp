@@ -62,6 +62,16 @@ std::string rangeEdgeNote(const std::vector<CvScore>& scores, double lambdaMin, 
     return note;
 }
 
+/// `result` refused for the value `location` names, which the fit cannot use.
+FitResult fitFailedAt(FitResult result, const std::string& location) {
+    result.outcome = Outcome::FitFailed;
+    result.location = location;
+    result.log.push_back("拟合失败");
+    result.log.push_back("原因：" + location);
+    result.reason = "拟合失败：" + location;
+    return result;
+}
+
 FitResult fitSteps(const Workspace& workspace, const ColumnSelection& columns, LambdaGrid grid,
                    const StepProgress& progress) {
     static const DataSet kNoData;
@@ -75,6 +85,8 @@ FitResult fitSteps(const Workspace& workspace, const ColumnSelection& columns, L
     } catch (const std::invalid_argument& error) {
         result.outcome = Outcome::BadStartColumn;
         result.reason = error.what();
+        if (!data.rows.empty())
+            result.location = startColumnRangeText(oneBasedColumn(result.startCol), data.rows.front().size());
         return result;
     } catch (const std::runtime_error& error) {
         result.outcome = Outcome::RaggedRows;
@@ -98,6 +110,10 @@ FitResult fitSteps(const Workspace& workspace, const ColumnSelection& columns, L
                       [&](std::int32_t column) { return static_cast<std::size_t>(column) < data.featureNames.size(); }));
     log.push_back("特征数" + std::to_string(static_cast<std::int64_t>(data.featureNames.size()) - result.startCol -
                                              excludedNamed));
+    // A value that is not finite would make every λ candidate fail: refuse before the search.
+    if (const std::optional<std::string> flaw = firstNonFiniteFitValue(data, rows, columns)) {
+        return fitFailedAt(std::move(result), *flaw);
+    }
     log.push_back("计算中...");
     log.push_back("找最优λ中......");
 
@@ -129,13 +145,7 @@ FitResult fitSteps(const Workspace& workspace, const ColumnSelection& columns, L
     if (!fit) {
         log.push_back("拟合失败");
         result.outcome = Outcome::FitFailed;
-        result.location = firstNonFiniteValue(data, static_cast<std::size_t>(result.startCol)).value_or(std::string());
-        if (result.location.empty()) {
-            result.reason = detail.reason("拟合失败");
-        } else {
-            log.push_back("原因：" + result.location);
-            result.reason = "拟合失败：" + result.location;
-        }
+        result.reason = detail.reason("拟合失败");
         return result;
     }
     // The final fit is a step of its own: a stop asked for during it still counts.
@@ -196,7 +206,9 @@ FitResult fitFromStartColumn(Workspace workspace, std::int32_t startColumn,
 FitResult cancelledFit(const Workspace& workspace) {
     FitResult stopped;
     stopped.outcome = Outcome::Cancelled;
-    stopped.log = {"已取消拟合，保留之前的模型"};
+    // After a new load the model before belongs to the earlier data.
+    const bool fitOfThisData = workspace.fit && workspace.data && workspace.fitData.lock() == workspace.data;
+    stopped.log = {fitOfThisData ? "已取消拟合，保留之前的模型" : "已取消拟合，当前数据还没有拟合的模型"};
     stopped.reason = stopped.log.front();
     stopped.startCol = workspace.columns.start_col;
     return stopped;
@@ -208,6 +220,7 @@ void commitFit(Workspace& workspace, FitResult& result) {
     workspace.featureRows = std::move(result.featureRows);
     if (result.outcome != Outcome::Ok) return;
     workspace.fit = std::move(result.fit);
+    workspace.fitData = workspace.data;
     workspace.predictions = std::move(result.predictions);
 }
 

@@ -20,8 +20,9 @@ struct FitResult : CommandResult {
     LambdaGrid lambdaGrid = LambdaGrid::Default;  ///< the candidates the λ search tried
     double lambda = 0.0;        ///< the λ the search chose; 0 when it did not run
     std::vector<CvScore> cv;    ///< one score per λ candidate
-    /// Where in the file the data stopped the fit (a row of another length, a value that
-    /// is not finite); empty when that is unknown or the fit succeeded.
+    /// The line under the reason: where in the file the data stopped the fit (a row of
+    /// another length, a value that is not finite), or for a bad start column the column
+    /// typed and those there are, counted from 1; empty when unknown or the fit succeeded.
     std::string location;
     /// The largest λ whose CV error is within one standard error of the chosen one's.
     double lambdaOneSe = 0.0;
@@ -53,24 +54,28 @@ struct FitResult : CommandResult {
 /// what commitFit is to change; it extracts the feature rows from the loaded rows:
 /// - a column outside the loaded ones gives BadStartColumn, rows of unequal length
 ///   RaggedRows (with the first such row's location); the reason is the extraction's
-///   message and nothing is logged;
+///   message, the location says it in 1-based columns or names the row, and nothing is
+///   logged;
 /// - leaving out every column gives NoFeatureLeft, with nothing logged;
-/// - otherwise the steps are logged; a fit that produces no usable model (no valid
-///   sample, coefficients missing or not finite) logs "拟合失败", then a "原因：" line
-///   locating the first value that is not finite when there is one, and gives FitFailed
-///   with `predictions` kept; a good one rebuilds `predictions` and logs the metrics,
-///   then "交叉验证R² = …, 交叉验证RMSE = …", after an extended search a line with its
-///   candidates and λ in six significant digits, with columns left out a line naming
-///   them, when the features of every sample sum to one total (constantFeatureSum) a
-///   "注意：" line on what that means for the coefficients, and when λ or λ_1se is an
-///   end of the candidates a "注意：" line on what that means and, after the default
-///   search, that the extended one reaches further.
+/// - a value that is not finite in the fit's columns or the property is refused after
+///   the "特征数" line, before the λ search: "拟合失败" and a "原因：" line locating the
+///   first one, FitFailed with `predictions` kept;
+/// - otherwise the steps are logged; a fit that produces no usable model (the system is
+///   singular, coefficients not finite) logs "拟合失败" and gives FitFailed likewise; a
+///   good one rebuilds `predictions` and logs the metrics, then "交叉验证R² = …,
+///   交叉验证RMSE = …", after an extended search a line with its candidates and λ in six
+///   significant digits, with columns left out a line naming them, when the features of
+///   every sample sum to one total (constantFeatureSum) a "注意：" line on what that
+///   means for the coefficients, and when λ or λ_1se is an end of the candidates a
+///   "注意：" line on what that means and, after the default search, that the extended
+///   one reaches further.
 /// `grid` chooses the λ candidates: the default search as the fit always made it, or the
 /// extended one (searchLambdaExtended) on the same folds.
 /// `progress` hears of each step: the folds of the λ search (of each of its passes), then
 /// the final fit. When it
 /// returns false the fit stops before the model changes: the outcome is Cancelled, the
-/// log the one line "已取消拟合，保留之前的模型", and commitFit leaves the workspace as it was.
+/// log the one line "已取消拟合，保留之前的模型" (or, when the data loaded has no fit yet,
+/// "已取消拟合，当前数据还没有拟合的模型"), and commitFit leaves the workspace as it was.
 FitResult fitFromStartColumn(Workspace workspace, std::int32_t startColumn,
                              const std::vector<std::int32_t>& excludedColumns = {}, const StepProgress& progress = {},
                              LambdaGrid grid = LambdaGrid::Default);

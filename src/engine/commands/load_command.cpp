@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/commands/failure_detail.h"
+#include "engine/commands/feature_columns.h"
 #include "engine/commands/out_of_memory.h"
 #include "engine/data/data_flaws.h"
 #include "engine/data/data_set.h"
@@ -25,7 +26,7 @@ std::string whyNotLoaded(LoadStatus status) {
         case LoadStatus::NoData: return "文件只有表头，没有一行以两个数字开头的数据";
         case LoadStatus::NotAFile: return "这不是普通文件（而是设备、管道或文件夹），只能加载保存在磁盘上的数据文件";
         case LoadStatus::NotText:
-            return "表头含有空字节（NUL），不是GBK文本；UTF-16（Unicode）编码的文件请另存为GBK（ANSI）编码的CSV";
+            return "表头含有空字节（NUL），不是GBK文本；UTF-16（Unicode）编码的文件请另存为GBK（ANSI）或UTF-8编码的CSV";
         case LoadStatus::RowTooLong: return "有一行的数值比表头的列数多出一倍以上，可能缺少换行，或不是数据文件";
         case LoadStatus::HeaderWiderThanData:
             return "表头的列数多于任何一行数据的数值个数：最后一列必须是性质的数值，文字列（如备注）请删去";
@@ -36,14 +37,14 @@ std::string whyNotLoaded(LoadStatus status) {
     return {};
 }
 
-PendingLoad readForLoading(const std::string& path, const StepProgress& progress) {
+PendingLoad readForLoading(const std::string& path, const TextCodec& codec, const StepProgress& progress) {
     // Read when memory runs out: by then the first look at the file may have sized the
     // data set. What was read is freed before the failure is reported.
     std::size_t bytesNeeded = 0;
     return reportingOutOfMemory<PendingLoad>(kLoading, bytesNeeded, [&] {
         const FailureDetail detail;
         PendingLoad read;
-        DataSet set = readDataSet(path, DataFileReading{true, progress, &bytesNeeded});
+        DataSet set = readDataSet(path, DataFileReading{true, progress, &bytesNeeded, codec.utf8ToFileText});
         if (set.status == LoadStatus::Cancelled) return cancelledLoad();
         if (set.status == LoadStatus::OutOfMemory) return outOfMemory<PendingLoad>(kLoading, bytesNeeded);
         // A trailing text column (a remark) would otherwise be taken for the property.
@@ -61,6 +62,8 @@ PendingLoad readForLoading(const std::string& path, const StepProgress& progress
         read.rows = set.rows.size();
         read.features = set.featureNames.size();
         read.log = {loadedLogLine(read.rows, read.features)};
+        if (set.encoding == FileEncoding::Utf8) read.log.push_back(utf8NoteLine());
+        if (!set.unencodableNames.empty()) read.log.push_back(unencodableNamesLine(joinedNames(set.unencodableNames)));
         read.data = prepareDataSet(std::move(set));
         // A stop asked for while the last of the file was read or prepared still counts.
         if (progress && !progress(kReadingSteps, kReadingSteps)) return cancelledLoad();
@@ -79,10 +82,7 @@ PendingLoad cancelledLoad() {
 LoadResult commitLoad(Workspace& workspace, PendingLoad&& read) {
     std::shared_ptr<const DataSet> data = std::move(read.data);
     LoadResult result = std::move(read);
-    if (result.outcome == Outcome::LoadFailed) {
-        workspace.featureRows.reset();
-        workspace.targetValues.reset();
-    }
+    // A load that failed, for whatever reason, leaves the data and the fit loaded before.
     if (!result.ok()) return result;
     // The rows and targets are the data set's own, shared rather than copied.
     workspace.featureRows = std::shared_ptr<const Matrix>(data, &data->rows);
@@ -100,7 +100,7 @@ LoadResult commitLoad(Workspace& workspace, PendingLoad&& read) {
 }
 
 LoadResult loadDataFile(Workspace& workspace, const std::string& path, const StepProgress& progress) {
-    return commitLoad(workspace, readForLoading(path, progress));
+    return commitLoad(workspace, readForLoading(path, workspace.codec, progress));
 }
 
 std::string loadedLogLine(std::size_t rows, std::size_t features) {

@@ -16,20 +16,21 @@ struct LoadResult : CommandResult {
     std::size_t features = 0;  ///< columns before the property
 };
 
-/// Loads the file at `path` (file-name encoding; its first line is the header). On
-/// success the workspace holds the new data set and its log line is "数据已成功加载到网格！
-/// 共N行数据，M个特征", followed by a "注意：" line for the first row of another length
-/// and for the first value that is not finite, each with its file line. On failure
-/// (outcome LoadFailed, log "加载失败" and a "原因：" line naming the kind of file) the
-/// workspace keeps the data set loaded before, while `featureRows` and `targetValues` are
-/// emptied. Only a regular file loads (a device or a pipe is refused before it is
-/// opened), and a header that names more columns than any row has numbers is refused.
-/// When the data set needs more memory than the process can get (estimated after the
-/// first lines, or an allocation failed) the outcome is OutOfMemory with the one line
-/// of outOfMemoryLine; when `progress` (per mille of the file read, every few MB, and
-/// 1000 of 1000 once the data set is ready) returns false it is Cancelled with the line
-/// "已取消加载，保留之前的数据". Both leave the data set, `featureRows` and `targetValues`
-/// exactly as they were.
+/// Loads the file at `path` (file-name encoding; its first line is the header). A file
+/// saved as UTF-8 (see file_encoding.h) has its names converted to GBK through the
+/// workspace's codec. On success the workspace holds the new data set and its log line
+/// is "数据已成功加载到网格！共N行数据，M个特征", followed by "注意：" lines: that the file
+/// was read as UTF-8, the names GBK cannot hold, the first row of another length and the
+/// first value that is not finite, each with its file line. On failure (outcome
+/// LoadFailed, log "加载失败" and a "原因：" line naming the kind of file) the workspace
+/// stays exactly as it was: the data set, `featureRows`, `targetValues` and the fit.
+/// Only a regular file loads (a device or a pipe is refused before it is opened), and a
+/// header that names more columns than any row has numbers is refused. When the data
+/// set needs more memory than the process can get (estimated after the first lines, or
+/// an allocation failed) the outcome is OutOfMemory with the one line of
+/// outOfMemoryLine; when `progress` (per mille of the file read, every few MB, and 1000
+/// of 1000 once the data set is ready) returns false it is Cancelled with the line
+/// "已取消加载，保留之前的数据". Both leave the workspace as it was too.
 LoadResult loadDataFile(Workspace& workspace, const std::string& path, const StepProgress& progress = {});
 
 /// loadDataFile in its two halves, for a front end that reads on another thread while
@@ -38,7 +39,7 @@ LoadResult loadDataFile(Workspace& workspace, const std::string& path, const Ste
 struct PendingLoad : LoadResult {
     std::shared_ptr<const DataSet> data;  ///< when the outcome is Ok, the data set to take in
 };
-PendingLoad readForLoading(const std::string& path, const StepProgress& progress = {});
+PendingLoad readForLoading(const std::string& path, const TextCodec& codec, const StepProgress& progress = {});
 /// What a read stopped by its progress gives, whenever it stopped.
 PendingLoad cancelledLoad();
 /// ...and the read taken into the workspace, on the thread that owns it.

@@ -11,43 +11,15 @@
 #include "engine/numerics/linear_prediction.h"
 #include "engine/text/float_text.h"
 #include "engine/text/gbk_text.h"
+#include "engine/commands/feature_columns.h"
 #include "engine/data/data_set.h"
+#include "engine/data/recipe_table.h"
 #include "engine/files/model_file.h"
+#include "engine/text/file_encoding.h"
+#include "engine/text/text_lines.h"
 
 namespace matfit {
 namespace {
-
-/// Header names are matched without the blanks a spreadsheet may leave around them.
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::string joined(const std::vector<std::string>& names) {
-    std::string text;
-    for (const std::string& name : names) text += (text.empty() ? "" : "、") + name;
-    return text;
-}
-
-/// A loaded recipe file: every header name (GBK) and every row's numbers, in file order.
-struct Recipes {
-    DataSet file;
-
-    std::vector<std::string> names() const {
-        std::vector<std::string> all = file.featureNames;
-        all.push_back(file.propertyName);
-        return all;
-    }
-    std::size_t size() const { return file.targets.size(); }
-    /// Value `column` of row `row`; empty where the row has fewer numbers.
-    std::optional<double> value(std::size_t row, std::size_t column) const {
-        const std::vector<double>& leading = file.rows[row];
-        if (column < leading.size()) return leading[column];
-        if (column == leading.size()) return file.targets[row];
-        return std::nullopt;
-    }
-};
 
 template <class Result>
 Result failed(Result result, Outcome outcome, const std::string& why) {
@@ -63,19 +35,24 @@ struct Predicted {
     std::vector<std::size_t> outOfRange;
 };
 
-/// The prediction file's text: the recipe's columns, then 预测值 and 超出范围, naming the
-/// columns as the recipe file does.
-OutputText predictionText(const Recipes& recipes, const std::vector<Predicted>& predicted,
-                        const std::vector<std::size_t>& columnOfFeature) {
-    const std::vector<std::string> names = recipes.names();
+/// The prediction file's text: every column of the recipe file as it names and holds
+/// them (numbers in the general format, text cells as they are), then 预测值 and 超出范围.
+OutputText predictionText(const RecipeTable& recipes, const std::vector<Predicted>& predicted,
+                          const std::vector<std::size_t>& columnOfFeature) {
+    const std::vector<std::string>& names = recipes.names;
     OutputText text;
     for (std::size_t j = 0; j < names.size(); ++j) text << (j == 0 ? "" : ",") << names[j];
     text << gbk::kPredictionColumns;
     text.endLine();
-    for (std::size_t i = 0; i < recipes.size(); ++i) {
+    for (std::size_t i = 0; i < recipes.rows.size(); ++i) {
         for (std::size_t j = 0; j < names.size(); ++j) {
             if (j > 0) text << ",";
-            if (const auto v = recipes.value(i, j)) text << floatToStrGeneral(*v, 15, ".");
+            const RecipeCell* cell = recipes.cell(i, j);
+            if (!cell) continue;
+            if (cell->number)
+                text << floatToStrGeneral(*cell->number, 15, ".");
+            else
+                text << cell->text;
         }
         text << ",";
         text.fixed(predicted[i].value, 6) << ",";
@@ -86,6 +63,31 @@ OutputText predictionText(const Recipes& recipes, const std::vector<Predicted>& 
     return text;
 }
 
+/// Why a feature's cell gives the model no value: "没有数值", "不是数值（B001）" or
+/// "的值不是有限数（nan）".
+std::string whyNoValue(const RecipeCell* cell, const TextCodec& codec) {
+    if (cell && cell->number) return "的值不是有限数（" + nonFiniteText(*cell->number) + "）";
+    const std::string_view text = cell ? trimSpacesAndTabs(cell->text) : std::string_view();
+    return text.empty() ? "没有数值" : "不是数值（" + codec.fileText(text) + "）";
+}
+
+/// What a recipe file that cannot be read gives as the reason.
+std::string whyNoRecipes(LoadStatus status) {
+    if (status == LoadStatus::NoData) return "配方文件只有表头，没有配方";
+    return whyNotLoaded(status);
+}
+
+/// The "注意：" lines of a recipe file read as UTF-8.
+std::vector<std::string> encodingNotes(const RecipeTable& recipes) {
+    std::vector<std::string> notes;
+    if (recipes.encoding == FileEncoding::Utf8) notes.push_back(utf8NoteLine());
+    if (!recipes.unencodableNames.empty()) notes.push_back(unencodableNamesLine(joinedNames(recipes.unencodableNames)));
+    if (recipes.unencodableCells > 0) {
+        notes.push_back("注意：" + std::to_string(recipes.unencodableCells) +
+                        "个文字单元格含有GBK编码无法表示的字符，写入预测文件时以“?”代替");
+    }
+    return notes;
+}
 
 ModelFileResult readModelFile(const std::string& path, const TextCodec& codec) {
     ModelFileResult result;
@@ -103,45 +105,46 @@ ModelFileResult readModelFile(const std::string& path, const TextCodec& codec) {
 
 PredictResult predictEachRecipe(const SavedModel& model, const OutputPlace& place, const TextCodec& codec) {
     PredictResult result;
-    const Recipes recipes{readDataSet(place.dataPath, DataFileReading{})};
-    if (recipes.file.status != LoadStatus::Loaded)
-        return failed(std::move(result), Outcome::LoadFailed, whyNotLoaded(recipes.file.status));
+    const RecipeTable recipes = readRecipeTable(place.dataPath, codec.utf8ToFileText);
+    if (recipes.status != LoadStatus::Loaded) return failed(std::move(result), Outcome::LoadFailed, whyNoRecipes(recipes.status));
 
     // Each model feature's column in the recipe file, by name.
-    const std::vector<std::string> names = recipes.names();
+    const std::vector<std::string>& names = recipes.names;
     std::vector<std::size_t> columnOfFeature;
     std::vector<std::string> missing;
     std::vector<std::string> repeated;
     for (const std::string& feature : model.features) {
         std::vector<std::size_t> found;
         for (std::size_t j = 0; j < names.size(); ++j) {
-            if (trimmed(codec.fileText(names[j])) == trimmed(feature)) found.push_back(j);
+            if (trimSpacesAndTabs(codec.fileText(names[j])) == trimSpacesAndTabs(feature)) found.push_back(j);
         }
         if (found.empty()) missing.push_back(feature);
         if (found.size() > 1) repeated.push_back(feature);
         columnOfFeature.push_back(found.empty() ? 0 : found.front());
     }
-    if (!missing.empty()) return failed(std::move(result), Outcome::MissingColumns, "配方文件缺少模型的特征列：" + joined(missing));
+    if (!missing.empty())
+        return failed(std::move(result), Outcome::MissingColumns, "配方文件缺少模型的特征列：" + joinedNames(missing));
     if (!repeated.empty()) {
-        return failed(std::move(result), Outcome::MissingColumns, "配方文件中有多列同名，无法确定用哪一列：" + joined(repeated));
+        return failed(std::move(result), Outcome::MissingColumns,
+                      "配方文件中有多列同名，无法确定用哪一列：" + joinedNames(repeated));
     }
 
     // The model's coefficients with the intercept first, as every linear prediction takes them.
     std::vector<double> coefficients{model.intercept};
     coefficients.insert(coefficients.end(), model.coefficients.begin(), model.coefficients.end());
-    std::vector<Predicted> predicted(recipes.size());
+    std::vector<Predicted> predicted(recipes.rows.size());
     std::vector<double> row(model.features.size());
-    for (std::size_t i = 0; i < recipes.size(); ++i) {
+    for (std::size_t i = 0; i < recipes.rows.size(); ++i) {
         for (std::size_t k = 0; k < model.features.size(); ++k) {
-            const std::optional<double> x = recipes.value(i, columnOfFeature[k]);
-            if (!x || !std::isfinite(*x)) {
-                const std::string where = sampleLineText(recipes.file, i) + "第" + std::to_string(columnOfFeature[k] + 1) + "列（" +
-                                          model.features[k] + "）";
-                return failed(std::move(result), Outcome::RaggedRows,
-                              where + (x ? "的值不是有限数（" + nonFiniteText(*x) + "）" : "没有数值"));
+            const RecipeCell* cell = recipes.cell(i, columnOfFeature[k]);
+            if (!cell || !cell->number || !std::isfinite(*cell->number)) {
+                const std::string where = sampleLineText(recipes.lines, i) + "第" + std::to_string(columnOfFeature[k] + 1) +
+                                          "列（" + model.features[k] + "）";
+                return failed(std::move(result), Outcome::RaggedRows, where + whyNoValue(cell, codec));
             }
-            row[k] = *x;
-            if (*x < model.featureMin[k] || *x > model.featureMax[k]) predicted[i].outOfRange.push_back(k);
+            const double x = *cell->number;
+            row[k] = x;
+            if (outsideFittedRange(model, k, x)) predicted[i].outOfRange.push_back(k);
         }
         predicted[i].value = linearPrediction(coefficients, row.data());
     }
@@ -154,6 +157,7 @@ PredictResult predictEachRecipe(const SavedModel& model, const OutputPlace& plac
     }
     result.log.push_back("预测完成：共" + std::to_string(result.recipes.size()) + "个配方，其中" +
                          std::to_string(result.outOfRangeCount) + "个有特征超出拟合数据的范围");
+    for (std::string& note : encodingNotes(recipes)) result.log.push_back(std::move(note));
     const OutputText text = predictionText(recipes, predicted, columnOfFeature);
     ExportResult written = writeOutputFiles(
         place, {{OutputKind::Predictions, [&text](const std::string& path) {

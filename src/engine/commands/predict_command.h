@@ -1,9 +1,10 @@
 #pragma once
-// "预测": new recipes through a fitted model. The recipe file follows the data file's
-// rules (GBK, a header line, numbers); its columns are matched to the model's features
-// by name, in any order, and columns the model does not use are ignored. Each recipe
-// gets its prediction and the features that lie outside the range the model was
-// fitted on, where a prediction is an extrapolation.
+// "预测": new recipes through a fitted model. The recipe file (see recipe_table.h: GBK
+// or UTF-8, a header line, cells of numbers or text) has its columns matched to the
+// model's features by name, in any order; the others, such as a batch number, are
+// carried through to the prediction file. Each recipe gets its prediction and the
+// features that lie outside the range the model was fitted on, where a prediction is
+// an extrapolation.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -39,14 +40,16 @@ struct PredictResult : CommandResult {
 };
 
 /// Predicts every recipe of the file `place.dataPath` with `model` and writes
-/// "<recipe file>_预测.csv" (GBK, CR LF) to `place`: the recipe's columns, then 预测值
-/// ("%.6f") and 超出范围 (the names out of range, joined by "、"). Logs
-/// "预测完成：共N个配方，其中M个有特征超出拟合数据的范围" and the file's line. Failures log
-/// "预测失败" and a "原因：" line:
-/// - the file cannot be read as a data file: LoadFailed;
+/// "<recipe file>_预测.csv" (GBK, CR LF) to `place`: every column of the recipe file as
+/// its header names them (numbers in the general format, text cells as they are), then
+/// 预测值 ("%.6f") and 超出范围 (the names out of range, joined by "、"). Logs
+/// "预测完成：共N个配方，其中M个有特征超出拟合数据的范围", the "注意：" lines of a UTF-8
+/// file and the file's line. Failures log "预测失败" and a "原因：" line:
+/// - the file cannot be read, or holds no recipe: LoadFailed;
 /// - model features missing from the header, or named by more than one column:
 ///   MissingColumns, naming them;
-/// - a recipe without a finite value in a feature column: RaggedRows, naming its line;
+/// - a recipe whose feature cell is empty, text or not finite: RaggedRows, naming its
+///   line and column;
 /// - the prediction file cannot be written: WriteFailed, after the predictions.
 PredictResult predictRecipes(const SavedModel& model, const OutputPlace& place, const TextCodec& codec);
 

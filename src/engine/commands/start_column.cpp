@@ -53,4 +53,14 @@ std::int32_t zeroBasedColumn(std::int32_t oneBased) {
     return oneBased == std::numeric_limits<std::int32_t>::min() ? oneBased : oneBased - 1;
 }
 
+std::int64_t oneBasedColumn(std::int32_t zeroBased) {
+    if (zeroBased == std::numeric_limits<std::int32_t>::min()) return zeroBased;
+    return static_cast<std::int64_t>(zeroBased) + 1;
+}
+
+std::string startColumnRangeText(std::int64_t typed, std::size_t columns) {
+    return "特征开始列是第" + std::to_string(typed) + "列，而可选的是第1~" + std::to_string(columns) + "列（数据共" +
+           std::to_string(columns) + "个特征列，不含最后的性质列）";
+}
+
 }  // namespace matfit

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/text/file_encoding.h"
+
 namespace matfit {
 
 struct TextCodec {
@@ -14,8 +16,14 @@ struct TextCodec {
     std::function<std::string(std::string_view path)> pathToUtf8;
     /// UTF-8 text (a file-name suffix) in the file-name encoding. Empty: unchanged.
     std::function<std::string(std::string_view utf8)> utf8ToPath;
+    /// UTF-8 text from a file saved as UTF-8 (a column name, a text cell) as the GBK bytes
+    /// the engine keeps. Empty: bytes unchanged.
+    Utf8ToGbk utf8ToFileText;
 
     std::string fileText(std::string_view gbk) const { return fileTextToUtf8 ? fileTextToUtf8(gbk) : std::string(gbk); }
+    GbkText fileBytes(std::string_view utf8) const {
+        return utf8ToFileText ? utf8ToFileText(utf8) : GbkText{std::string(utf8), true};
+    }
     std::string shownPath(std::string_view path) const { return pathToUtf8 ? pathToUtf8(path) : std::string(path); }
     std::string nativePath(std::string_view utf8) const { return utf8ToPath ? utf8ToPath(utf8) : std::string(utf8); }
 };

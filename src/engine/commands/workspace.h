@@ -20,14 +20,17 @@ struct Workspace {
     /// The data set last loaded; null before the first load.
     std::shared_ptr<const DataSet> data = {};
     /// Per sample: all values but the last after a load, the fit's columns after a fit;
-    /// null when there are none (a failed load empties them).
+    /// null before the first load and after a fit whose columns could not be taken (a
+    /// failed load leaves them as they were).
     std::shared_ptr<const Matrix> featureRows = {};
-    /// Per sample: the last value of its row; null as featureRows.
+    /// Per sample: the last value of its row; null before the first load.
     std::shared_ptr<const std::vector<double>> targetValues = {};
     /// The columns the last fit took (or tried to take).
     ColumnSelection columns = {};
     /// The last successful fit; null before the first.
     std::shared_ptr<const RidgeFit> fit = {};
+    /// The data set `fit` was made on: another one than `data` once a new file loaded.
+    std::weak_ptr<const DataSet> fitData = {};
     /// One pair per sample of the last successful fit (or of a legacy fit).
     std::shared_ptr<const std::vector<PredictionPair>> predictions = {};
     /// How the front end turns names from the data file into log text.

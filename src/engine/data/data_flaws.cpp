@@ -4,8 +4,8 @@
 
 namespace matfit {
 
-std::string sampleLineText(const DataSet& data, std::size_t sample) {
-    const std::size_t line = data.lines.lineOf(sample);
+std::string sampleLineText(const SampleLines& lines, std::size_t sample) {
+    const std::size_t line = lines.lineOf(sample);
     return line == 0 ? "第" + std::to_string(sample + 1) + "个样本" : "文件第" + std::to_string(line) + "行";
 }
 
@@ -14,34 +14,67 @@ std::string nonFiniteText(double value) {
     return value > 0 ? "inf" : "-inf";
 }
 
+bool isRaggedRow(const Matrix& rows, std::size_t sample) {
+    return sample < rows.size() && rows[sample].size() != rows.front().size();
+}
+
+std::string raggedRowText(std::size_t values, std::size_t expected) {
+    constexpr std::string_view kWithoutProperty = "均不计最后的性质值";
+    if (values < expected) {
+        return "只有" + std::to_string(values) + "列（第一行有" + std::to_string(expected) + "列，" +
+               std::string(kWithoutProperty) + "）";
+    }
+    if (values > expected) {
+        return "有" + std::to_string(values) + "列，比第一行多" + std::to_string(values - expected) + "列（" +
+               std::string(kWithoutProperty) + "）";
+    }
+    return {};
+}
+
 std::optional<std::string> firstRaggedRow(const DataSet& data) {
-    if (data.rows.empty()) return std::nullopt;
-    // Counted with the property: the numbers the user sees on the line.
-    const std::size_t expected = data.rows.front().size() + 1;
+    // Counted as the extraction's message counts them, so both name the same figures.
     for (std::size_t i = 1; i < data.rows.size(); ++i) {
-        const std::size_t count = data.rows[i].size() + 1;
-        if (count == expected) continue;
-        if (count < expected) {
-            return sampleLineText(data, i) + "只有" + std::to_string(count) + "个数值（第一行有" + std::to_string(expected) +
-                   "个）：第" + std::to_string(count + 1) + "列不是数字，或该行到此结束";
-        }
-        return sampleLineText(data, i) + "有" + std::to_string(count) + "个数值，比第一行多" +
-               std::to_string(count - expected) + "个";
+        if (!isRaggedRow(data.rows, i)) continue;
+        const std::size_t values = data.rows[i].size();
+        std::string text = sampleLineText(data, i) + raggedRowText(values, data.rows.front().size());
+        // The row's numbers end where its property was taken: the next field is not one.
+        if (values < data.rows.front().size()) text += "：第" + std::to_string(values + 2) + "列不是数字，或该行到此结束";
+        return text;
     }
     return std::nullopt;
 }
 
+namespace {
+
+std::string nonFiniteAt(const DataSet& data, std::size_t sample, std::size_t column, double value) {
+    return sampleLineText(data, sample) + "第" + std::to_string(column + 1) + "列的值不是有限数（" + nonFiniteText(value) +
+           "）";
+}
+
+}  // namespace
+
 std::optional<std::string> firstNonFiniteValue(const DataSet& data, std::size_t startCol) {
-    const auto located = [&](std::size_t sample, std::size_t column, double value) {
-        return sampleLineText(data, sample) + "第" + std::to_string(column + 1) + "列的值不是有限数（" + nonFiniteText(value) +
-               "）";
-    };
     for (std::size_t i = 0; i < data.rows.size(); ++i) {
         const auto& row = data.rows[i];
         for (std::size_t j = startCol; j < row.size(); ++j) {
-            if (!std::isfinite(row[j])) return located(i, j, row[j]);
+            if (!std::isfinite(row[j])) return nonFiniteAt(data, i, j, row[j]);
         }
-        if (i < data.targets.size() && !std::isfinite(data.targets[i])) return located(i, row.size(), data.targets[i]);
+        if (i < data.targets.size() && !std::isfinite(data.targets[i])) return nonFiniteAt(data, i, row.size(), data.targets[i]);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> firstNonFiniteFitValue(const DataSet& data, const Matrix& fitRows,
+                                                  const ColumnSelection& selection) {
+    if (fitRows.empty()) return std::nullopt;
+    const std::vector<std::size_t> fileColumns = selection.fittedColumns(data.rows.front().size());
+    for (std::size_t i = 0; i < fitRows.size(); ++i) {
+        const auto& row = fitRows[i];
+        for (std::size_t j = 0; j < row.size(); ++j) {
+            if (!std::isfinite(row[j])) return nonFiniteAt(data, i, fileColumns[j], row[j]);
+        }
+        if (i < data.targets.size() && !std::isfinite(data.targets[i]))
+            return nonFiniteAt(data, i, data.rows[i].size(), data.targets[i]);
     }
     return std::nullopt;
 }

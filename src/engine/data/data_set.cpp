@@ -12,6 +12,7 @@
 #include "engine/data/data_set.h"
 #include "engine/numerics/deviation_floor.h"
 #include "engine/text/diagnostics.h"
+#include "engine/text/file_encoding.h"
 #include "engine/text/gbk_text.h"
 #include "engine/text/line_reader.h"
 #include "engine/text/number_parse.h"
@@ -21,6 +22,43 @@
 #include "engine/text/text_lines.h"
 
 namespace matfit {
+namespace {
+
+/// How the diagnostics name a file that is not a regular one.
+const char* kindText(FileKind kind) {
+    switch (kind) {
+        case FileKind::Directory: return "文件夹";
+        case FileKind::CharacterDevice: return "字符设备";
+        case FileKind::BlockDevice: return "块设备";
+        case FileKind::Pipe: return "管道";
+        case FileKind::Socket: return "套接字";
+        case FileKind::Regular:
+        case FileKind::Unopenable:
+        case FileKind::Other: break;
+    }
+    return "特殊文件";
+}
+
+}  // namespace
+
+LoadStatus openDataFile(const std::string& path, OpenedFile& opened) {
+    opened = openRegularFile(path);
+    if (opened.kind == FileKind::Unopenable) {
+        diagErr() << "[错误] 无法打开CSV文件解析表头：" << path;
+        return LoadStatus::Unreadable;
+    }
+    if (opened.kind != FileKind::Regular) {
+        diagErr() << "[错误] 不是普通文件（" << kindText(opened.kind) << "），无法作为CSV文件读取：" << path;
+        return LoadStatus::NotAFile;
+    }
+    return LoadStatus::Loaded;
+}
+
+LoadStatus refuseNul(const std::string& path) {
+    diagErr() << "[错误] CSV表头含有空字节（NUL），不是文本：" << path;
+    return LoadStatus::NotText;
+}
+
 namespace {
 
 /// Calls `onField` for every non-empty piece of `line` between separators; a run of
@@ -34,13 +72,6 @@ void forEachField(std::string_view line, IsSeparator isSeparator, OnField onFiel
         while (pos < line.size() && !isSeparator(line[pos])) ++pos;
         if (pos > start && !onField(line.substr(start, pos - start))) return;
     }
-}
-
-std::string_view trimSpacesAndTabs(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
 }
 
 /// The leading numbers of a data line, up to the first field that is not a number, and
@@ -139,42 +170,6 @@ std::vector<std::string_view> splitAtLineEnds(std::string_view lines, std::size_
     return pieces;
 }
 
-/// How the diagnostics name a file that is not a regular one.
-const char* kindText(FileKind kind) {
-    switch (kind) {
-        case FileKind::Directory: return "文件夹";
-        case FileKind::CharacterDevice: return "字符设备";
-        case FileKind::BlockDevice: return "块设备";
-        case FileKind::Pipe: return "管道";
-        case FileKind::Socket: return "套接字";
-        case FileKind::Regular:
-        case FileKind::Unopenable:
-        case FileKind::Other: break;
-    }
-    return "特殊文件";
-}
-
-/// Opens the data file, or says with one diagnostic line why it cannot be read.
-LoadStatus openDataFile(const std::string& path, OpenedFile& opened) {
-    opened = openRegularFile(path);
-    if (opened.kind == FileKind::Unopenable) {
-        diagErr() << "[错误] 无法打开CSV文件解析表头：" << path;
-        return LoadStatus::Unreadable;
-    }
-    if (opened.kind != FileKind::Regular) {
-        diagErr() << "[错误] 不是普通文件（" << kindText(opened.kind) << "），无法作为CSV文件读取：" << path;
-        return LoadStatus::NotAFile;
-    }
-    return LoadStatus::Loaded;
-}
-
-/// A header line holds a NUL byte: no GBK text does (UTF-16 text has one in every
-/// other byte), and a name with one cannot be written out as text.
-LoadStatus refuseNul(const std::string& path) {
-    diagErr() << "[错误] CSV表头含有空字节（NUL），不是文本：" << path;
-    return LoadStatus::NotText;
-}
-
 // Wide data list the diagnostics of this many columns, then one line for the rest.
 constexpr std::size_t kListedColumns = 40;
 
@@ -182,9 +177,10 @@ constexpr std::size_t kListedColumns = 40;
 std::string unlistedColumns(std::size_t count) { return "……另有" + std::to_string(count) + "个特征（略）"; }
 
 /// The names from the first line (without its line end; `terminated` when it had one).
-LoadStatus parseHeaderLine(std::string_view firstLine, bool terminated, bool hasHeader,
-                           std::vector<std::string>& featureNames, std::string& propertyName) {
-    if (hasHeader) {
+LoadStatus parseHeaderLine(std::string_view firstLine, bool terminated, const DataFileReading& how, DataSet& out) {
+    std::vector<std::string>& featureNames = out.featureNames;
+    std::string& propertyName = out.propertyName;
+    if (how.hasHeader) {
         std::vector<std::string> pieces;
         forEachField(
             firstLine, [](char c) { return c == ',' || c == '\r' || c == '\n'; },
@@ -195,6 +191,17 @@ LoadStatus parseHeaderLine(std::string_view firstLine, bool terminated, bool has
         if (pieces.size() < 2) {
             diagErr() << "[错误] CSV表头列数不足（至少2列）：" << pieces.size();
             return LoadStatus::TooFewColumns;
+        }
+        // The separators and blanks are ASCII, so the names split alike in either encoding;
+        // an ASCII name is the same in both.
+        out.encoding = encodingOf(firstLine, out.hadBom);
+        if (out.encoding == FileEncoding::Utf8 && how.utf8ToFileText) {
+            for (std::string& piece : pieces) {
+                if (isAscii(piece)) continue;
+                GbkText gbk = how.utf8ToFileText(piece);
+                if (!gbk.complete) out.unencodableNames.push_back(piece);
+                piece = std::move(gbk.bytes);
+            }
         }
         propertyName = std::move(pieces.back());
         pieces.pop_back();
@@ -242,8 +249,9 @@ std::string_view firstLineOf(std::string_view lines, bool& terminated) {
 /// Reads the file's first line, however long, from the start of `reader` (set to hand
 /// long lines over in part) and takes the names from it; a NUL in a header refuses it
 /// as soon as it is seen. On success `lines` is the run of whole lines that starts with it.
-LoadStatus readFirstLine(LineReader& reader, const std::string& path, bool hasHeader, std::string_view& lines,
-                         std::vector<std::string>& featureNames, std::string& propertyName) {
+LoadStatus readFirstLine(LineReader& reader, const std::string& path, const DataFileReading& how,
+                         std::string_view& lines, DataSet& out) {
+    const bool hasHeader = how.hasHeader;
     LineReader::Piece piece;
     while ((piece = reader.next(lines)) == LineReader::Piece::PartOfLine) {
         if (hasHeader && lines.find('\0') != std::string_view::npos) return refuseNul(path);
@@ -252,10 +260,13 @@ LoadStatus readFirstLine(LineReader& reader, const std::string& path, bool hasHe
         diagErr() << "[错误] CSV文件为空：" << path;
         return LoadStatus::Empty;
     }
+    const BomStripped stripped = stripUtf8Bom(lines);
+    lines = stripped.text;
+    out.hadBom = stripped.hadBom;
     bool terminated = false;
     const std::string_view firstLine = firstLineOf(lines, terminated);
     if (hasHeader && firstLine.find('\0') != std::string_view::npos) return refuseNul(path);
-    return parseHeaderLine(firstLine, terminated, hasHeader, featureNames, propertyName);
+    return parseHeaderLine(firstLine, terminated, how, out);
 }
 
 // A line still without its end after this many bytes is looked at before the rest is
@@ -483,7 +494,7 @@ DataSet readDataSet(const std::string& path, const DataFileReading& how) {
     LineReader reader(opened.file.get());
     reader.setLongLine(kLongLine);
     std::string_view lines;
-    out.status = readFirstLine(reader, path, how.hasHeader, lines, out.featureNames, out.propertyName);
+    out.status = readFirstLine(reader, path, how, lines, out);
     if (out.status != LoadStatus::Loaded) return out;
 
     std::size_t headerBytes = 0;
@@ -491,6 +502,7 @@ DataSet readDataSet(const std::string& path, const DataFileReading& how) {
         headerBytes = std::min(lines.find('\n'), lines.size() - 1) + 1;
         lines.remove_prefix(headerBytes);
     }
+    if (out.hadBom) headerBytes += kUtf8Bom.size();
     RowReader rows(path, how, opened.size, out);
     out.status = rows.read(reader, lines, how.hasHeader ? 1 : 0, headerBytes);
     if (out.status != LoadStatus::Loaded) return out;
@@ -505,6 +517,7 @@ std::shared_ptr<const DataSet> prepareDataSet(DataSet&& set) {
     FeatureRanges ranges = featureRanges(set.rows);
     reportFeatureRanges(ranges, set.featureNames);
     diagOut() << "[提示] 成功加载CSV数据：样本数=" << set.rows.size() << "，特征数=" << set.rows.front().size();
+    diagOut() << "[提示] 文本编码：" << encodingText(set.encoding, set.hadBom);
     set.columnMin = std::move(ranges.min);
     set.columnMax = std::move(ranges.max);
     return std::make_shared<const DataSet>(std::move(set));

@@ -11,6 +11,8 @@
 
 #include "engine/data/sample_lines.h"
 #include "engine/numerics/matrix.h"
+#include "engine/platform/regular_file.h"
+#include "engine/text/file_encoding.h"
 #include "engine/step_progress.h"
 
 namespace matfit {
@@ -38,6 +40,13 @@ struct DataSet {
     std::vector<double> targets;  ///< per sample: its last value
     SampleLines lines;            ///< the file line of each sample
     std::size_t widestRow = 0;    ///< most numbers in one sample row, the property included
+    /// The encoding of the header, which holds the file's only text; its names are GBK
+    /// either way (converted when the file is UTF-8).
+    FileEncoding encoding = FileEncoding::Gbk;
+    bool hadBom = false;  ///< the file started with a UTF-8 byte-order mark, now dropped
+    /// Header names (UTF-8, as the file spells them) that GBK cannot hold: they are kept
+    /// with "?" for those characters.
+    std::vector<std::string> unencodableNames;
     /// Per value of the first row: the least and the largest value of that column over
     /// the rows that have it (set by prepareDataSet). Indexed by file column.
     std::vector<double> columnMin;
@@ -59,6 +68,8 @@ struct DataFileReading {
     /// from the file's size and its first lines before the rest is read: there for the
     /// caller even when reading throws std::bad_alloc later.
     std::size_t* bytesNeeded = nullptr;
+    /// Turns the names of a UTF-8 file into GBK. Empty: they stay as the file has them.
+    Utf8ToGbk utf8ToFileText = {};
 };
 
 /// `set` (status Loaded) with its column ranges, as the immutable value the workspace
@@ -67,12 +78,22 @@ struct DataFileReading {
 std::shared_ptr<const DataSet> prepareDataSet(DataSet&& set);
 
 /// Reads the data file at `path` (file-name encoding) from one open file in one pass.
-/// The header's diagnostic lines are written as the header is read. Fails (status and
+/// A leading UTF-8 byte-order mark is dropped, and the header tells the encoding (see
+/// file_encoding.h). The header's diagnostic lines are written as the header is read. Fails (status and
 /// one "[错误]" line) when the path is not a regular file (never opening a device or a
 /// pipe), the header holds a NUL byte, a row has more numbers than maxRowValues allows,
 /// or the estimated memory is more than the process can get; a caller's stop gives
 /// Cancelled. Throws std::bad_alloc when memory runs out while reading.
 DataSet readDataSet(const std::string& path, const DataFileReading& how);
+
+/// Opens the file at `path` for reading when it is a regular file; otherwise says with
+/// one "[错误]" line why it cannot be read (Unreadable or NotAFile).
+LoadStatus openDataFile(const std::string& path, OpenedFile& opened);
+
+/// Refuses a file whose header holds a NUL byte: no GBK or UTF-8 text does (UTF-16 text
+/// has one in every other byte), and a name with one cannot be written out as text.
+/// Writes the "[错误]" line and returns NotText.
+LoadStatus refuseNul(const std::string& path);
 
 /// Most numbers a data row may hold under a header of `headerColumns` names: twice as
 /// many and 16 more. A row a little longer than its header loads (the table shows its

@@ -3,6 +3,8 @@
 // and read back for prediction.
 #include "engine/files/model_csv.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -31,11 +33,28 @@ std::optional<double> numberBetween(std::string_view line, std::string_view pref
     return wholeNumber(line.substr(prefix.size(), line.size() - prefix.size() - suffix.size()));
 }
 
+/// Half a unit of the last digit of the number `field` writes ("2.345000" → 5e-7,
+/// "12" → 0.5, "1.5e-3" → 5e-5): how far the value it stood for may lie from it.
+double halfUnitOfLastDigit(std::string_view field) {
+    const std::size_t exponentAt = field.find_first_of("eE");
+    const std::string_view mantissa = field.substr(0, exponentAt);
+    const std::size_t point = mantissa.find('.');
+    const auto decimals = static_cast<int>(point == std::string_view::npos ? 0 : mantissa.size() - point - 1);
+    int exponent = 0;
+    if (exponentAt != std::string_view::npos) {
+        // A finite number's exponent is a few hundred at most, unless it is zero.
+        if (const auto number = wholeNumber(field.substr(exponentAt + 1)))
+            exponent = static_cast<int>(std::clamp(*number, -1000.0, 1000.0));
+    }
+    return 0.5 * std::pow(10.0, exponent - decimals);
+}
+
 struct FeatureLine {
     std::string_view name;
     double coef = 0.0;
     double min = 0.0;
     double max = 0.0;
+    double rangeRounding = 0.0;
 };
 
 /// "index,name,coef,min,max" for the 1-based feature `index`.
@@ -54,7 +73,8 @@ std::optional<FeatureLine> featureLine(std::string_view line, std::size_t index)
     const auto min = wholeNumber(fields[3]);
     const auto max = wholeNumber(fields[4]);
     if (!coef || !min || !max) return std::nullopt;
-    return FeatureLine{fields[1], *coef, *min, *max};
+    return FeatureLine{fields[1], *coef, *min, *max,
+                       std::max(halfUnitOfLastDigit(fields[3]), halfUnitOfLastDigit(fields[4]))};
 }
 
 /// A metric line after the metrics header: `prefix`, the number, `suffix`.
@@ -165,6 +185,7 @@ SavedModelRead parseModelFile(std::string_view bytes, const GbkToUtf8& gbkToUtf8
         model.coefficients.push_back(feature->coef);
         model.featureMin.push_back(feature->min);
         model.featureMax.push_back(feature->max);
+        model.rangeRounding.push_back(feature->rangeRounding);
     }
 
     for (const MetricLine& metric : kMetricLines) {

@@ -22,6 +22,10 @@ struct SavedModel {
     std::vector<double> coefficients;    ///< data units, one per feature
     std::vector<double> featureMin;      ///< per feature: the smallest value the fit saw
     std::vector<double> featureMax;      ///< per feature: the largest value the fit saw
+    /// Per feature: how far a value may lie outside [featureMin, featureMax] and still
+    /// count as inside, because the file rounded the range: half a unit of the last
+    /// decimal of its min or max, the larger. Empty when the range is exact (JSON).
+    std::vector<double> rangeRounding;
     /// The fit's figures; NaN when the file holds none (null in JSON, "nan" in a model file).
     double lambda = 0.0;
     double r2 = 0.0;
@@ -37,6 +41,13 @@ struct SavedModel {
     std::optional<std::int64_t> rows;         ///< samples the fit used
     std::string programVersion;               ///< of the program that wrote the file
 };
+
+/// Whether `value` lies outside the range feature `feature` was fitted on, as far as the
+/// file can tell (see rangeRounding).
+inline bool outsideFittedRange(const SavedModel& model, std::size_t feature, double value) {
+    const double rounding = feature < model.rangeRounding.size() ? model.rangeRounding[feature] : 0.0;
+    return value < model.featureMin[feature] - rounding || value > model.featureMax[feature] + rounding;
+}
 
 /// The error of content that is neither kind of model file.
 inline constexpr std::string_view kNotAModelFile = "不是matfit模型文件";

@@ -5,6 +5,13 @@
 
 namespace matfit {
 
+/// `text` without the spaces and tabs around it, as names and cells are compared.
+inline std::string_view trimSpacesAndTabs(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 /// Takes the first line off `text` and returns it without its line end; the last line
 /// of a text may have none.
 inline std::string_view takeLine(std::string_view& text) {

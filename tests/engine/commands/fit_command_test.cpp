@@ -279,6 +279,21 @@ TEST(FitFromStartColumn, TheExtendedSearchKeepsTheLinesAndAddsItsCandidatesAfter
     EXPECT_EQ(steps.front(), std::make_pair(1, kFitSteps));
 }
 
+TEST(FitFromStartColumn, ACancelledFitOfDataNotYetFittedSaysThatNoModelIsKept) {
+    test::DiagCapture diag;
+    const StepProgress stop = [](int done, int) { return done < 2; };
+    Loaded data(linearSet(3, 20));
+    EXPECT_EQ(fitInPlace(data.workspace, 1, {}, stop).log, std::vector<std::string>{"已取消拟合，当前数据还没有拟合的模型"});
+    ASSERT_TRUE(fitInPlace(data.workspace, 1).ok());
+    EXPECT_EQ(fitInPlace(data.workspace, 2, {}, stop).log, std::vector<std::string>{"已取消拟合，保留之前的模型"});
+    // Another file loaded: the model kept belongs to the data before.
+    const Loaded next(linearSet(3, 25));
+    data.workspace.data = next.workspace.data;
+    data.workspace.featureRows = next.workspace.featureRows;
+    data.workspace.targetValues = next.workspace.targetValues;
+    EXPECT_EQ(fitInPlace(data.workspace, 1, {}, stop).log, std::vector<std::string>{"已取消拟合，当前数据还没有拟合的模型"});
+}
+
 TEST(FitFromStartColumn, AFitWithoutValidSamplesFailsAndKeepsThePredictions) {
     test::DiagCapture diag;
     DataSet set = linearSet(2, 20);
@@ -287,9 +302,9 @@ TEST(FitFromStartColumn, AFitWithoutValidSamplesFailsAndKeepsThePredictions) {
     givePredictions(data);
     const FitResult result = fitInPlace(data.workspace, 1);
     EXPECT_EQ(result.outcome, Outcome::FitFailed);
-    ASSERT_EQ(result.log.size(), 7u);
-    EXPECT_EQ(std::vector<std::string>(result.log.end() - 2, result.log.end()),
-              (std::vector<std::string>{"拟合失败", "原因：第4个样本第2列的值不是有限数（nan）"}));
+    // Refused before the λ search, whose every candidate would fail.
+    EXPECT_EQ(result.log, (std::vector<std::string>{"特征数2", "拟合失败", "原因：第4个样本第2列的值不是有限数（nan）"}));
+    EXPECT_EQ(result.lambda, 0.0) << "no search ran";
     EXPECT_EQ(result.reason, "拟合失败：第4个样本第2列的值不是有限数（nan）");
     ASSERT_EQ(data.predictions().size(), 1u);
     EXPECT_EQ(data.predictions()[0].trueValue, 7);

@@ -14,9 +14,11 @@
 
 #include "engine/commands/load_command.h"
 #include "engine/commands/out_of_memory.h"
+#include "qt_support/qt_text.h"
 #include "support/address_space_limit.h"
 #include "support/diag_capture.h"
 #include "support/failing_allocation.h"
+#include "support/gbk_text.h"
 #include "support/held_workspace.h"
 #include "support/scratch_folder.h"
 
@@ -78,7 +80,7 @@ TEST(LoadDataFile, LocatesTheFirstShortRowAndTheFirstValueThatIsNotFinite) {
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.log, (std::vector<std::string>{
                               "数据已成功加载到网格！共4行数据，2个特征",
-                              "注意：文件第7行只有2个数值（第一行有3个）：第3列不是数字，或该行到此结束",
+                              "注意：文件第7行只有1列（第一行有2列，均不计最后的性质值）：第3列不是数字，或该行到此结束",
                               "注意：文件第6行第2列的值不是有限数（nan）",
                           }));
     EXPECT_EQ(held.data().lines.lineOf(0), 2u);
@@ -86,11 +88,59 @@ TEST(LoadDataFile, LocatesTheFirstShortRowAndTheFirstValueThatIsNotFinite) {
     EXPECT_EQ(held.data().lines.lineOf(3), 7u);
 }
 
-TEST(LoadDataFile, AFailureSaysWhyAndKeepsTheLoadedNames) {
+TEST(LoadDataFile, Utf8FilesLoadWithTheirNamesInGbkAndSaySo) {
+    const std::string kUtf8Note = "注意：文件是UTF-8编码，已按UTF-8读入；导出的文件仍为GBK编码";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> names;  // UTF-8, as the codec shows the names kept
+        std::string encoding;            // as the diagnostics name it
+        std::vector<std::string> notes;  // the log lines after the load line
+    };
+    const std::string rows = "\n70,10,2.5\n72,8,2.4\n";
+    const Case cases[] = {
+        {"UTF-8", "SiO2,氧化钠,密度" + rows, {"SiO2", "氧化钠", "密度"}, "UTF-8", {kUtf8Note}},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFSiO2,氧化钠,密度" + rows, {"SiO2", "氧化钠", "密度"},
+         "UTF-8（带BOM）", {kUtf8Note}},
+        {"GBK", test::toGbk("SiO2,氧化钠,密度") + rows, {"SiO2", "氧化钠", "密度"}, "GBK", {}},
+        // Its GBK bytes are valid UTF-8 ("ɫɢ") of two-byte sequences only: still GBK.
+        {"GBK that is valid UTF-8", test::toGbk("SiO2,Na2O,色散") + rows, {"SiO2", "Na2O", "色散"}, "GBK", {}},
+        // GBK has no ³: the name keeps a "?" in its place, and the log says which name.
+        {"UTF-8 beyond GBK", "SiO2,Na2O,密度(g/cm³)" + rows, {"SiO2", "Na2O", "密度(g/cm?)"}, "UTF-8",
+         {kUtf8Note, "注意：这些列名含有GBK编码无法表示的字符，显示和导出时以“?”代替：密度(g/cm³)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::DiagCapture diag;
+        test::ScratchFolder dir;
+        Held held;
+        held.workspace.codec = qtTextCodec();
+        const LoadResult result = loadDataFile(held.workspace, dir.write("data.csv", c.bytes));
+        ASSERT_TRUE(result.ok()) << result.reason;
+        std::vector<std::string> names;
+        for (const std::string& name : held.data().featureNames) names.push_back(test::fromGbk(name));
+        names.push_back(test::fromGbk(held.data().propertyName));
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(held.data().rows, (Matrix{{70, 10}, {72, 8}})) << "the mark is no part of the first number or name";
+        std::vector<std::string> expectedLog{"数据已成功加载到网格！共2行数据，2个特征"};
+        expectedLog.insert(expectedLog.end(), c.notes.begin(), c.notes.end());
+        EXPECT_EQ(result.log, expectedLog);
+        // The encoding comes right after the specified success line.
+        const auto success = std::find(diag.output.begin(), diag.output.end(), "[提示] 成功加载CSV数据：样本数=2，特征数=2");
+        ASSERT_NE(success, diag.output.end());
+        ASSERT_NE(success + 1, diag.output.end());
+        EXPECT_EQ(*(success + 1), "[提示] 文本编码：" + c.encoding);
+    }
+}
+
+TEST(LoadDataFile, AFailureSaysWhyAndKeepsTheWorkspaceAsItWas) {
     test::DiagCapture diag;
     test::ScratchFolder dir;
     Held held;
-    ASSERT_TRUE(loadDataFile(held.workspace, dir.write("good.csv", "a,b,y\n1,2,3\n")).ok());
+    loadBefore(held, dir);
+    const auto fit = std::make_shared<const RidgeFit>();
+    held.workspace.fit = fit;
+    held.workspace.fitData = held.workspace.data;
     struct Case {
         std::string path;
         std::string kind;
@@ -111,7 +161,7 @@ TEST(LoadDataFile, AFailureSaysWhyAndKeepsTheLoadedNames) {
          "原因：有一行的数值比表头的列数多出一倍以上，可能缺少换行，或不是数据文件",
          "加载失败：CSV文件第3行的数值多于20个（表头只有2列）：" + dir.file("long.csv")},
         {dir.write("utf16.csv", std::string("a\0,\0y\0\n\0", 8)),
-         "原因：表头含有空字节（NUL），不是GBK文本；UTF-16（Unicode）编码的文件请另存为GBK（ANSI）编码的CSV",
+         "原因：表头含有空字节（NUL），不是GBK文本；UTF-16（Unicode）编码的文件请另存为GBK（ANSI）或UTF-8编码的CSV",
          "加载失败：CSV表头含有空字节（NUL），不是文本：" + dir.file("utf16.csv")},
     };
     for (const Case& c : cases) {
@@ -119,7 +169,9 @@ TEST(LoadDataFile, AFailureSaysWhyAndKeepsTheLoadedNames) {
         EXPECT_EQ(result.outcome, Outcome::LoadFailed);
         EXPECT_EQ(result.log, (std::vector<std::string>{"加载失败", c.kind}));
         EXPECT_EQ(result.reason, c.reason);
-        EXPECT_EQ(held.data().featureNames, (std::vector<std::string>{"a", "b"}));
+        EXPECT_TRUE(holdsTheDataSetBefore(held));
+        EXPECT_EQ(held.workspace.fit, fit);
+        EXPECT_EQ(held.workspace.fitData.lock(), held.workspace.data);
     }
     // The diagnostics still reach the sink installed before the command.
     EXPECT_TRUE(diag.hasError("[错误] CSV文件为空：" + dir.file("empty.csv")));

@@ -1,5 +1,6 @@
 // "预测": new recipes through a fitted model, from the current fit or read back from
 // either model file, matched to the recipe file's columns by name.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,8 @@
 #include "engine/commands/fitted_model.h"
 #include "engine/commands/load_command.h"
 #include "engine/commands/predict_command.h"
+#include "engine/text/float_text.h"
+#include "qt_support/qt_text.h"
 #include "support/diag_capture.h"
 #include "support/gbk_text.h"
 #include "support/held_workspace.h"
@@ -17,6 +20,16 @@
 
 namespace matfit {
 namespace {
+
+/// The cells of `line` between commas, empty ones included.
+std::vector<std::string> commaSeparated(const std::string& line) {
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+        cells.push_back(line.substr(start, comma - start));
+    cells.push_back(line.substr(start));
+    return cells;
+}
 
 /// The example data set loaded and fitted, its model files written into a scratch folder.
 class FittedExample : public ::testing::Test {
@@ -66,6 +79,8 @@ TEST_F(FittedExample, TheModelFilePredictsWithinItsSixDecimals) {
     const SavedModel model = readBack("_模型.csv");
     const PredictResult result = predict(model, MATFIT_EXAMPLE_CSV);
     ASSERT_TRUE(result.ok()) << result.reason;
+    // Its ranges are rounded to six decimals; the training rows still lie within them.
+    EXPECT_EQ(result.outOfRangeCount, 0u);
     ASSERT_EQ(result.recipes.size(), held.fit().y_pred.size());
     for (std::size_t i = 0; i < result.recipes.size(); ++i) {
         // Each coefficient is off by at most half a unit of its sixth decimal.
@@ -108,6 +123,70 @@ TEST_F(FittedExample, ColumnsMatchByNameInAnyOrderAndOutOfRangeValuesAreNamed) {
     EXPECT_EQ(flagged.substr(flagged.rfind(',') + 1), "Na2O");
 }
 
+TEST_F(FittedExample, TextColumnsAnywhereAreCarriedThroughInTheirPlaces) {
+    // The example's first two recipes, their features in the model's order, between text
+    // columns: a batch number first, a remark last (empty for the second recipe) or a
+    // batch number in the middle. One file is UTF-8 with a byte-order mark, one GBK.
+    const std::vector<std::string>& features = saved->features;
+    const auto recipeText = [&](std::size_t row, const std::string& before, const std::string& middle,
+                                const std::string& after) {
+        std::string line = before;
+        for (std::size_t k = 0; k < features.size(); ++k) {
+            if (k == features.size() / 2 && !middle.empty()) line += middle + ",";
+            line += floatToStrGeneral(held.data().rows[row][k], 15, ".") + ",";
+        }
+        line += after;
+        return line;
+    };
+    std::string names;
+    for (std::size_t k = 0; k < features.size(); ++k) names += features[k] + ",";
+    struct Case {
+        const char* what;
+        std::string bytes;                    // the recipe file
+        std::vector<std::string> firstCells;  // UTF-8, of each line of the prediction file
+        std::vector<std::string> lastCells;   // the cell before 预测值 on each line
+    };
+    std::string middleHeader;
+    for (std::size_t k = 0; k < features.size(); ++k) middleHeader += (k == features.size() / 2 ? "批号," : "") + features[k] + ",";
+    const Case cases[] = {
+        {"UTF-8 with a mark, 批号 first and 备注 last",
+         "\xEF\xBB\xBF批号," + names + "备注\n" + recipeText(0, "B001,", "", "复测") + "\n" + recipeText(1, "B002,", "", "") + "\n",
+         {"批号", "B001", "B002"}, {"备注", "复测", ""}},
+        {"GBK, 批号 in the middle",
+         test::toGbk(middleHeader + "密度\n" + recipeText(0, "", "B-7", "2.5") + "\n" + recipeText(1, "", "B-8", "2.6") + "\n"),
+         {features.front(), floatToStrGeneral(held.data().rows[0][0], 15, "."), floatToStrGeneral(held.data().rows[1][0], 15, ".")},
+         {"密度", "2.5", "2.6"}},
+        // The mark before a feature's name is no part of it.
+        {"UTF-8 with a mark before a feature, 批号 in the middle",
+         "\xEF\xBB\xBF" + middleHeader + "密度\n" + recipeText(0, "", "B-7", "2.5") + "\n" + recipeText(1, "", "B-8", "2.6") + "\n",
+         {features.front(), floatToStrGeneral(held.data().rows[0][0], 15, "."), floatToStrGeneral(held.data().rows[1][0], 15, ".")},
+         {"密度", "2.5", "2.6"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string recipes = dir.write("new.csv", c.bytes);
+        const PredictResult result = predictRecipes(*saved, {recipes, dir.path()}, qtTextCodec());
+        ASSERT_TRUE(result.ok()) << result.reason;
+        ASSERT_EQ(result.recipes.size(), 2u);
+        EXPECT_NEAR(result.recipes[0].value, held.fit().y_pred[0], 1e-12);
+        EXPECT_NEAR(result.recipes[1].value, held.fit().y_pred[1], 1e-12);
+        const std::vector<std::string> lines = test::crlfLines(test::readFile(dir.file("new.csv_预测.csv")));
+        ASSERT_EQ(lines.size(), 3u);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            // The recipe's columns, then 预测值 and 超出范围; GBK whatever the recipe file was.
+            const std::vector<std::string> cells = commaSeparated(test::fromGbk(lines[i]));
+            ASSERT_EQ(cells.size(), features.size() + 2 + 2) << i;
+            EXPECT_EQ(cells.front(), c.firstCells[i]) << i;
+            EXPECT_EQ(cells[cells.size() - 3], c.lastCells[i]) << i;
+        }
+        EXPECT_TRUE(test::fromGbk(lines[0]).ends_with(",预测值,超出范围"));
+    }
+    // The text file's line says which encoding it was read in.
+    const PredictResult utf8 = predictRecipes(*saved, {dir.write("bom.csv", cases[0].bytes), dir.path()}, qtTextCodec());
+    EXPECT_NE(std::find(utf8.log.begin(), utf8.log.end(), "注意：文件是UTF-8编码，已按UTF-8读入；导出的文件仍为GBK编码"),
+              utf8.log.end());
+}
+
 TEST_F(FittedExample, RecipesThatCannotBePredictedSayWhy) {
     struct Case {
         const char* name;
@@ -124,6 +203,9 @@ TEST_F(FittedExample, RecipesThatCannotBePredictedSayWhy) {
          Outcome::RaggedRows, "预测失败：文件第3行第3列（B2O3）的值不是有限数（nan）"},
         {"short.csv", "SiO2,Al2O3,B2O3,Na2O,K2O,Li2O,MgO,CaO,SrO,BaO,ZnO,TiO2\n1,2,3,4,5,6,7,8,9,10\n",
          Outcome::RaggedRows, "预测失败：文件第2行第11列（ZnO）没有数值"},
+        {"text.csv", "SiO2,Al2O3,B2O3,Na2O,K2O,Li2O,MgO,CaO,SrO,BaO,ZnO,TiO2\n1,2,abc,4,5,6,7,8,9,10,11,12\n",
+         Outcome::RaggedRows, "预测失败：文件第2行第3列（B2O3）不是数值（abc）"},
+        {"header.csv", "SiO2,Al2O3\n\n", Outcome::LoadFailed, "预测失败：配方文件只有表头，没有配方"},
         {"empty.csv", "", Outcome::LoadFailed, "预测失败：文件是空的"},
     };
     for (const Case& c : cases) {

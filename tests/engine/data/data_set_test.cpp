@@ -154,10 +154,11 @@ TEST(ReadDataSet, HeaderNamesAreTrimmedOfSpacesAndTabsOnly) {
     test::DiagCapture diag;
     const DataSet set = load(dir, "\xEF\xBB\xBF" "SiO2 , \tNa 2O\t,,  density \r\n1,2,3\n");
     ASSERT_TRUE(loaded(set));
-    EXPECT_EQ(set.featureNames, (std::vector<std::string>{"\xEF\xBB\xBF" "SiO2", "Na 2O"}));
+    // The byte-order mark before the first name is no part of it.
+    EXPECT_EQ(set.featureNames, (std::vector<std::string>{"SiO2", "Na 2O"}));
     EXPECT_EQ(set.propertyName, "density");
     EXPECT_EQ(diag.output[0], "[提示] 解析CSV表头完成：");
-    EXPECT_EQ(diag.output[1], "  特征名：\xEF\xBB\xBF" "SiO2 Na 2O ");
+    EXPECT_EQ(diag.output[1], "  特征名：SiO2 Na 2O ");
     EXPECT_EQ(diag.output[2], "  性质名：density");
 }
 
@@ -262,7 +263,7 @@ TEST(LoadIntoWorkspace, LoadsIntoTheSameWorkspaceLeaveNothingOfEarlierData) {
         {"a,b,y\n1,2,3\n4,5,6\n", true, {{1, 2}, {4, 5}}, {3, 6}},
         {"c,y\n7,8\n", true, {{7}}, {8}},
         {"a,b,c,y\n1,2,3,4\n5,6,7,8\n9,10,11,12\n", true, {{1, 2, 3}, {5, 6, 7}, {9, 10, 11}}, {4, 8, 12}},
-        {"p,q\n", false, {}, {}},
+        {"p,q\n", false, {{1, 2, 3}, {5, 6, 7}, {9, 10, 11}}, {4, 8, 12}},  // a failure keeps what was loaded
         {"a,y\n1,2\n3,4,5\n", true, {{1}, {3, 4}}, {2, 5}},
     };
     test::ScratchFolder dir;
@@ -302,10 +303,10 @@ TEST(PrepareDataSet, CoversEveryRawColumnAndWarnsOnConstantOnes) {
     EXPECT_EQ(set->columnMax, (std::vector<double>{3, 5, 7}));
     EXPECT_EQ(set->rows, (Matrix{{1, 5, -2}, {3, 5, 7}}));
     EXPECT_EQ(diag.error, std::vector<std::string>{"[警告] 特征[b]所有值相同：5"});
-    const std::vector<std::string> tail(diag.output.end() - 5, diag.output.end());
+    const std::vector<std::string> tail(diag.output.end() - 6, diag.output.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"[提示] 特征最小/最大值计算完成：", "  a：最小值=1，最大值=3",
                                               "  b：最小值=5，最大值=5", "  c：最小值=-2，最大值=7",
-                                              "[提示] 成功加载CSV数据：样本数=2，特征数=3"}));
+                                              "[提示] 成功加载CSV数据：样本数=2，特征数=3", "[提示] 文本编码：GBK"}));
 }
 
 /// A data set of `rows` (targets 0) under the feature names `names`, with its ranges.
@@ -341,11 +342,11 @@ TEST(PrepareDataSet, WideDataListTheFirstFortyColumnsAndCountTheRest) {
     EXPECT_EQ(diag.error[39], "[警告] 特征[c40]所有值相同：7");
     EXPECT_EQ(diag.error.back(), "[警告] ……另有5个特征所有值相同（略）");
     // The ranges' lines, then the data set's.
-    ASSERT_EQ(diag.output.size(), 43u);
+    ASSERT_EQ(diag.output.size(), 44u);
     EXPECT_EQ(diag.output.front(), "[提示] 特征最小/最大值计算完成：");
     EXPECT_EQ(diag.output[40], "  c40：最小值=7，最大值=7");
     EXPECT_EQ(diag.output[41], "  ……另有5个特征（略）");
-    EXPECT_EQ(diag.output.back(), "[提示] 成功加载CSV数据：样本数=2，特征数=45");
+    EXPECT_EQ(diag.output[42], "[提示] 成功加载CSV数据：样本数=2，特征数=45");
     EXPECT_EQ(set->columnMin.size(), 45u);
 }
 

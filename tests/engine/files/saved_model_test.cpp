@@ -266,6 +266,35 @@ std::string smallModelFile() {
            std::string(gbk::kModelR2Name) + "0.950000" + std::string(gbk::kModelR2) + "\r\n";
 }
 
+TEST(SavedModel, AModelFilesRangeAllowsForItsRoundingAndTheJsonOneIsExact) {
+    // SiO2's range is written 60.000000 … 75.000000: a value within half a unit of the
+    // sixth decimal may have been inside the range the fit saw.
+    std::string csv = smallModelFile();
+    csv.replace(csv.find("75.000000"), 9, "7.5e1");  // edited by hand: its last digit stands for units
+    const SavedModelRead fromCsv = parseSavedModel(smallModelFile(), {});
+    const SavedModelRead edited = parseSavedModel(csv, {});
+    ASSERT_TRUE(fromCsv.model && edited.model);
+    EXPECT_EQ(fromCsv.model->rangeRounding, (std::vector<double>{5e-7, 5e-7}));
+    EXPECT_DOUBLE_EQ(edited.model->rangeRounding[0], 0.5);
+    const SavedModel json = parseSavedModel(savedModelJson(*fromCsv.model), {}).model.value();
+    EXPECT_TRUE(json.rangeRounding.empty());
+    struct Case {
+        double value;
+        bool outsideCsv;
+        bool outsideJson;
+    };
+    const Case cases[] = {
+        {60.0, false, false},        {75.0, false, false},       {75.0000004, false, true},
+        {59.9999996, false, true},   {75.0000006, true, true},   {59.9999994, true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(outsideFittedRange(*fromCsv.model, 0, c.value), c.outsideCsv) << c.value;
+        EXPECT_EQ(outsideFittedRange(json, 0, c.value), c.outsideJson) << c.value;
+    }
+    EXPECT_FALSE(outsideFittedRange(*edited.model, 0, 75.4));
+    EXPECT_TRUE(outsideFittedRange(*edited.model, 0, 75.6));
+}
+
 TEST(SavedModel, DamagedContentGivesItsErrorAndNoModel) {
     const std::string json = savedModelJson(smallModel());
     const std::string csv = smallModelFile();
