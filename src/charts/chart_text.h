@@ -14,6 +14,15 @@ NumberSeparators separatorsOf(const QLocale& locale);
 /// `value` with six decimals and '.', as the log writes λ and the fitted line.
 QString fixedSixText(double value);
 
+/// How many significant digits figures get where six decimals would hide them (an MSE
+/// of 1.234e-6 as 0.000001): the model page, its copied table and a point's own values.
+/// Seven tell the λ candidates 1e-6 + 0.2·k apart (5.400001).
+inline constexpr int kSignificantDigits = 7;
+
+/// `value` rounded to kSignificantDigits significant digits in the general format
+/// ("2.749312", "1.234568E-6", "70"), with the decimal point of `locale`.
+QString significantText(double value, const QLocale& locale = QLocale::c());
+
 /// `value` in the charts' pattern "#,##0.###" with the separators of `locale`.
 QString chartNumberText(double value, const QLocale& locale);
 

@@ -21,10 +21,15 @@ const QColor kLabelBackground(0xFF, 0xFF, 0xFF, 0xC0);
 constexpr double kTopRoom = 0.25;
 constexpr double kBottomRoom = 0.05;
 
+/// Pixels between the two stacked marker labels.
+constexpr double kLabelGap = 2;
+
 /// A vertical line at `lambda` over the whole plot, and its label near the top: right of
-/// the line in the left half of the plot, left of it in the right half. `row` stacks the
-/// labels so that two markers at nearly the same λ stay readable.
-void addMarker(QCustomPlot& chart, double lambda, const QString& name, const QColor& colour, int row) {
+/// the line in the left half of the plot, left of it in the right half. A label given as
+/// `above` gets this one stacked under it, so that two markers at nearly the same λ stay
+/// readable at any height of the plot.
+QCPItemText* addMarker(QCustomPlot& chart, double lambda, const QString& name, const QColor& colour,
+                       QCPItemText* above) {
     auto* line = new QCPItemStraightLine(&chart);
     line->setPen(QPen(colour, 2, Qt::DashLine));
     line->point1->setCoords(lambda, 0.0);
@@ -32,16 +37,23 @@ void addMarker(QCustomPlot& chart, double lambda, const QString& name, const QCo
 
     auto* label = new QCPItemText(&chart);
     label->position->setTypeX(QCPItemPosition::ptPlotCoords);
-    label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
     label->position->setAxes(chart.xAxis, chart.yAxis);
     label->position->setAxisRect(chart.axisRect());
-    label->position->setCoords(lambda, 0.02 + 0.08 * row);
+    if (above) {
+        label->position->setTypeY(QCPItemPosition::ptAbsolute);
+        label->position->setParentAnchorY(above->bottom);
+        label->position->setCoords(lambda, kLabelGap);
+    } else {
+        label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        label->position->setCoords(lambda, 0.02);
+    }
     const bool leftHalf = lambda < chart.xAxis->range().center();
     label->setPositionAlignment((leftHalf ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop);
     label->setPadding(QMargins(4, 1, 4, 1));
     label->setBrush(kLabelBackground);
     label->setColor(colour);
-    label->setText(name + QStringLiteral(" = ") + fixedSixText(lambda));
+    label->setText(name + QStringLiteral(" = ") + significantText(lambda));
+    return label;
 }
 
 /// A candidate the curve shows: one with a finite mean error.
@@ -121,8 +133,8 @@ bool plotCvCurveChart(QCustomPlot& chart, const std::vector<CvScore>& scores, do
     showDottedGrid(*chart.yAxis);
 
     // After the x range: a label's side depends on where its line is.
-    addMarker(chart, lambdaMin, QStringLiteral("λ_min"), kMinColour, 0);
-    addMarker(chart, lambdaOneSe, QStringLiteral("λ_1se"), kOneSeColour, 1);
+    QCPItemText* minLabel = addMarker(chart, lambdaMin, QStringLiteral("λ_min"), kMinColour, nullptr);
+    addMarker(chart, lambdaOneSe, QStringLiteral("λ_1se"), kOneSeColour, minLabel);
 
     chart.legend->setVisible(true);
     chart.replot();

@@ -74,8 +74,9 @@ TEST(CvCurveChart, MarksLambdaMinAndLambdaOneSeWithLabelledVerticalLines) {
         QStringList labels;
     };
     const Case cases[] = {
-        {1.0, 1.5, {"λ_min = 1.000000", "λ_1se = 1.500000"}},
-        {1e-6, 1e-6, {"λ_min = 0.000001", "λ_1se = 0.000001"}},  // one candidate both ways
+        {1.0, 1.5, {"λ_min = 1", "λ_1se = 1.5"}},
+        {1e-6, 1e-6, {"λ_min = 1E-6", "λ_1se = 1E-6"}},  // one candidate both ways
+        {0.600001, 5.400001, {"λ_min = 0.600001", "λ_1se = 5.400001"}},
     };
     for (const Case& c : cases) {
         auto chart = makePlot();
