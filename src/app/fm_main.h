@@ -116,6 +116,9 @@ private:
     void predictChosenRecipes(const SavedModel& model);
     /// Design-time settings of the two charts (series, titles); run once by the constructor.
     void setUpCharts();
+    /// After a new load: greys each chart that still shows a picture and names the file
+    /// and property that picture was fitted on, until the next drawing replaces it.
+    void markPicturesAsEarlierFit();
     /// Shows the loaded data set in sgData and sets the start column selector's maximum;
     /// false, with the reason logged, when the grid could not be filled.
     bool fillGrid(const std::shared_ptr<const DataSet>& data);
@@ -126,6 +129,12 @@ private:
     SamplePicker scatterSamples_;
     /// The last successful fit's figures, for the model page and the full-precision model file.
     FitResult lastFit_;
+    /// "<file> · <property>" of the current fit, and of the fit each chart last drew.
+    QString fitSource_;
+    QString scatterSource_;
+    QString residualSource_;
+    /// The user moved a splitter handle: the pane widths are saved for the next start.
+    bool paneSizesChosen_ = false;
 };
 
 }  // namespace matfit

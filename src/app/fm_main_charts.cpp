@@ -12,6 +12,7 @@
 #include "charts/chart_image.h"
 #include "charts/chart_layout.h"
 #include "charts/cursor_readout.h"
+#include "charts/earlier_fit_mark.h"
 #include "charts/residual_chart.h"
 #include "charts/scatter_chart.h"
 #include "app/fm_main.h"
@@ -20,6 +21,12 @@
 #include "engine/commands/fitted_model.h"
 
 namespace matfit {
+namespace {
+
+/// Pixels the file and property of an earlier fit take at most in the chart's caption.
+constexpr int kEarlierFitCaptionWidth = 240;
+
+}  // namespace
 
 void TfrmMain::setUpCharts() {
     // lHint and lXY lie over the bottom edge of Chart1, one line each; keep the plot and
@@ -49,8 +56,13 @@ void TfrmMain::btnDrawScatterClick() {
         if (outcome.drawn) {
             lHint->setText(outcome.hint);
             scatterSamples_ = SamplePicker(workspace.pairs());
+            scatterSource_ = fitSource_;
             scatterDrawn = true;
         }
+        // The labels over the chart are greyed with an earlier picture; a drawing, even
+        // one that found nothing to draw, leaves none.
+        lHint->setEnabled(true);
+        lXY->setEnabled(true);
     }
     pgMain->setCurrentWidget(tsScatter);
 }
@@ -65,11 +77,26 @@ void TfrmMain::btnDrawParetoClick() {
             const ChartReport report{[this](const QString& line) { appendLog(line); },
                                      [this](const QString& text) { showMessage(this, text); }};
             residualChartDrawn = plotResidualChart(*chtPareto, workspace.fit->rel_residuals, report);
+            residualSource_ = fitSource_;
         }
         pgMain->setCurrentWidget(tsPareto);
     } catch (const std::exception& error) {
         appendLog(QStringLiteral("绘图失败：") + QString::fromUtf8(error.what()));
     }
+}
+
+void TfrmMain::markPicturesAsEarlierFit() {
+    const auto caption = [this](const QString& source) {
+        // The file name shortened in its middle, so that the caption fits the narrow chart page.
+        const QString shown = Chart1->fontMetrics().elidedText(source, Qt::ElideMiddle, kEarlierFitCaptionWidth);
+        return QStringLiteral("上次拟合：") + shown + QStringLiteral("\n（已加载新数据，请重新拟合）");
+    };
+    if (Chart1->plottableCount() > 0) {
+        markAsEarlierFit(*Chart1, caption(scatterSource_));
+        lHint->setEnabled(false);
+        lXY->setEnabled(false);
+    }
+    if (chtPareto->plottableCount() > 0) markAsEarlierFit(*chtPareto, caption(residualSource_));
 }
 
 void TfrmMain::btnExportMDClick() {
@@ -84,14 +111,14 @@ void TfrmMain::btnExportMDClick() {
 
 void TfrmMain::Chart1MouseMove(QMouseEvent* event) {
     if (!showCursorValues(*Chart1, event->position(), *lXY)) return;
-    if (const auto sample = sampleAt(*Chart1, scatterSamples_, event->position()))
-        lXY->setText(lXY->text() + sampleNumberText(*sample));
+    if (const auto pick = sampleAt(*Chart1, scatterSamples_, event->position()))
+        lXY->setText(sampleReadoutText(*pick, Chart1->locale()));
 }
 
 void TfrmMain::Chart1MouseDown(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    if (const auto sample = sampleAt(*Chart1, scatterSamples_, event->position()))
-        sgData->selectDataRow(static_cast<int>(*sample));
+    if (const auto pick = sampleAt(*Chart1, scatterSamples_, event->position()))
+        sgData->selectDataRow(static_cast<int>(pick->sample));
 }
 
 }  // namespace matfit

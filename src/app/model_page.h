@@ -13,6 +13,7 @@ class QCustomPlot;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class QSplitter;
 class QTableWidget;
 
 namespace matfit {
@@ -39,6 +40,7 @@ public:
     QLabel* figures;
     QCustomPlot* cvChart;
     QTableWidget* coefTable;
+    QSplitter* splCurveTable;  ///< between the curve and the table
     QSpinBox* spnReplicates;
     QPushButton* btnBootstrap;
     QPushButton* btnCopyTable;
