@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QStringList>
 #include <QToolTip>
@@ -17,8 +20,27 @@
 namespace matfit {
 namespace {
 
+/// The modification dates' column of QFileSystemModel.
+constexpr int kFileDateColumn = 3;
+
+/// A file dialog's list with its modification dates in Chinese, as the dialog's other
+/// texts: Qt writes them in the system locale, in English month names under most.
+class ChineseFileDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && index.column() == kFileDateColumn) {
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
+                return QLocale(QLocale::Chinese, QLocale::China)
+                    .toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 QString chooseWithQtDialog(QWidget* parent, const OpenDialog& dialog) {
     QFileDialog box(parent, dialog.title);
+    useChineseFileDates(box);
     box.setAcceptMode(QFileDialog::AcceptOpen);
     box.setFileMode(QFileDialog::ExistingFile);
     box.setNameFilter(qtFileFilter(dialog.filter));
@@ -147,6 +169,8 @@ std::unique_ptr<QMessageBox> makeQtBox(QWidget* parent, BoxKind kind, const QStr
     box->setTextFormat(Qt::PlainText);
     return box;
 }
+
+void useChineseFileDates(QFileDialog& dialog) { dialog.setProxyModel(new ChineseFileDates(&dialog)); }
 
 QString qtFileFilter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QFileDialog;
 class QMessageBox;
 class QWidget;
 
@@ -64,6 +65,10 @@ std::unique_ptr<QMessageBox> makeQtBox(QWidget* parent, BoxKind kind, const QStr
 /// exception escaping `command` is shown with showError (its what() read as UTF-8)
 /// and the program goes on with whatever state the command had reached.
 void runCommand(QWidget* parent, const std::function<void()>& command);
+
+/// Shows the modification dates in `dialog`'s file list in Chinese whatever the system
+/// locale (Qt's own widget dialog; a native one shows its own).
+void useChineseFileDates(QFileDialog& dialog);
 
 /// The Qt file-dialog filter ("CSV文件 (*.csv);;所有文件 (*.*)") for a filter of
 /// '|'-separated description/pattern pairs; a description that does not already
