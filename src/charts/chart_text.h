@@ -16,7 +16,7 @@ QString fixedSixText(double value);
 
 /// How many significant digits figures get where six decimals would hide them (an MSE
 /// of 1.234e-6 as 0.000001): the model page, its copied table and a point's own values.
-/// Seven tell the λ candidates 1e-6 + 0.2·k apart (5.400001).
+/// Seven keep what the log's six decimals show of figures from 1 to 10, such as λ.
 inline constexpr int kSignificantDigits = 7;
 
 /// `value` rounded to kSignificantDigits significant digits in the general format
