@@ -47,7 +47,10 @@ QCPItemText* addMarker(QCustomPlot& chart, double lambda, const QString& name, c
         label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
         label->position->setCoords(lambda, 0.02);
     }
-    const bool leftHalf = lambda < chart.xAxis->range().center();
+    const QCPRange shown = chart.xAxis->range();
+    const bool leftHalf = chart.xAxis->scaleType() == QCPAxis::stLogarithmic
+                              ? lambda * lambda < shown.lower * shown.upper
+                              : lambda < shown.center();
     label->setPositionAlignment((leftHalf ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop);
     label->setPadding(QMargins(4, 1, 4, 1));
     label->setBrush(kLabelBackground);
@@ -55,6 +58,17 @@ QCPItemText* addMarker(QCustomPlot& chart, double lambda, const QString& name, c
     label->setText(name + QStringLiteral(" = ") + significantText(lambda));
     return label;
 }
+
+/// Logarithmic λ ticks labelled in significant digits (1E-6, 0.001, 10, 1000).
+class SignificantLogTicker : public QCPAxisTickerLog {
+protected:
+    QString getTickLabel(double tick, const QLocale& locale, QChar, int) override { return significantText(tick, locale); }
+};
+
+/// How far the ratios of neighbouring log-spaced candidates may differ, for rounding.
+constexpr double kRatioTolerance = 1e-3;
+/// The span, as largest over smallest candidate, from which a log scale reads better.
+constexpr double kLogSpan = 100.0;
 
 /// A candidate the curve shows: one with a finite mean error.
 bool onCurve(const CvScore& score) { return score.mse && std::isfinite(*score.mse); }
@@ -67,6 +81,17 @@ QCPGraph* addGraph(QCustomPlot& chart, const QString& name, const QPen& pen) {
 }
 
 }  // namespace
+
+bool isLogSpaced(const std::vector<CvScore>& scores) {
+    if (scores.size() < 3 || !(scores.front().lambda > 0.0)) return false;
+    const double ratio = scores[1].lambda / scores[0].lambda;
+    if (!(ratio > 1.0)) return false;
+    for (std::size_t i = 1; i < scores.size(); ++i) {
+        const double step = scores[i].lambda / scores[i - 1].lambda;
+        if (!(std::abs(step / ratio - 1.0) <= kRatioTolerance)) return false;
+    }
+    return scores.back().lambda / scores.front().lambda > kLogSpan;
+}
 
 bool hasCvCurve(const std::vector<CvScore>& scores) {
     return std::any_of(scores.begin(), scores.end(), onCurve);
@@ -119,10 +144,19 @@ bool plotCvCurveChart(QCustomPlot& chart, const std::vector<CvScore>& scores, do
     }
 
     title->setText(QStringLiteral("交叉验证曲线"));
-    lambdas = drawableRange(lambdas);
     chart.xAxis->setLabel(QStringLiteral("λ"));
-    usePatternTicker(*chart.xAxis);
-    chart.xAxis->setRange(lambdas.lo, lambdas.hi);
+    if (isLogSpaced(scores)) {
+        chart.xAxis->setScaleType(QCPAxis::stLogarithmic);
+        chart.xAxis->setTicker(QSharedPointer<SignificantLogTicker>::create());
+        // Half a step of the candidates' factor beyond each end.
+        const double pad = std::sqrt(scores[1].lambda / scores[0].lambda);
+        chart.xAxis->setRange(lambdas.lo / pad, lambdas.hi * pad);
+    } else {
+        lambdas = drawableRange(lambdas);
+        chart.xAxis->setScaleType(QCPAxis::stLinear);
+        usePatternTicker(*chart.xAxis);
+        chart.xAxis->setRange(lambdas.lo, lambdas.hi);
+    }
     showDottedGrid(*chart.xAxis);
 
     errors = drawableRange(errors);

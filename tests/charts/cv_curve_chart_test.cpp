@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "chart_test_support.h"
@@ -96,6 +97,41 @@ TEST(CvCurveChart, MarksLambdaMinAndLambdaOneSeWithLabelledVerticalLines) {
         EXPECT_EQ(lineAt[c.labels[0]], c.lambdaMin);
         EXPECT_EQ(lineAt[c.labels[1]], c.lambdaOneSe);
     }
+}
+
+TEST(CvCurveChart, CandidatesGrowingByOneFactorOverDecadesGetALogarithmicAxis) {
+    std::vector<CvScore> extended;
+    for (int k = -9; k <= 3; ++k) extended.push_back({std::pow(10.0, k), 1e-4 + 1e-6 * (k + 9), {}, 1e-6});
+    EXPECT_TRUE(isLogSpaced(extended));
+    EXPECT_FALSE(isLogSpaced(kScores)) << "evenly spaced, and starting at 0";
+    std::vector<CvScore> defaultSearch;  // 1e-6 + k·(10 − 1e-6)/50
+    for (int k = 0; k <= 50; ++k) defaultSearch.push_back({1e-6 + k * (10 - 1e-6) / 50, 1e-4, {}, 1e-6});
+    EXPECT_FALSE(isLogSpaced(defaultSearch));
+    EXPECT_FALSE(isLogSpaced({extended[0], extended[1], extended[2]})) << "two decades are not enough";
+
+    auto chart = makePlot();
+    ASSERT_TRUE(plotCvCurveChart(*chart, extended, 1e-9, 1e-3));
+    chart->replot();
+    EXPECT_EQ(chart->xAxis->scaleType(), QCPAxis::stLogarithmic);
+    EXPECT_LT(chart->xAxis->range().lower, 1e-9);
+    EXPECT_GT(chart->xAxis->range().upper, 1e3);
+    const QStringList ticks = chart->xAxis->tickVectorLabels();
+    EXPECT_TRUE(ticks.contains("1E-6")) << ticks.join(' ').toStdString();
+    EXPECT_TRUE(ticks.contains("1")) << ticks.join(' ').toStdString();
+    // Which side of its line a label takes follows the log scale's middle (1e-3 here): right
+    // of a line left of it, left of a line right of it.
+    ASSERT_TRUE(plotCvCurveChart(*chart, extended, 1e-5, 10));
+    std::map<QString, Qt::Alignment> sides;
+    for (int i = 0; i < chart->itemCount(); ++i) {
+        if (auto* label = qobject_cast<QCPItemText*>(chart->item(i))) {
+            sides[label->text()] = label->positionAlignment() & (Qt::AlignLeft | Qt::AlignRight);
+        }
+    }
+    EXPECT_EQ(sides, (std::map<QString, Qt::Alignment>{{"λ_min = 0.00001", Qt::AlignLeft}, {"λ_1se = 10", Qt::AlignRight}}));
+
+    // The same chart back on evenly spaced candidates: linear again.
+    ASSERT_TRUE(plotCvCurveChart(*chart, kScores, 1.0, 1.5));
+    EXPECT_EQ(chart->xAxis->scaleType(), QCPAxis::stLinear);
 }
 
 TEST(CvCurveChart, WithoutAnyMeanErrorReturnsFalseAndLeavesTheChartCleared) {
