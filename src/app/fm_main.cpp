@@ -305,7 +305,7 @@ void TfrmMain::btnRidgeClassClick() {
             scatterDrawn = false;
             residualChartDrawn = false;
             fitted = true;
-            fitSource_ = QFileInfo(loadedFileName).fileName() + QStringLiteral(" · ") + edtTargetProperty->text();
+            fitSource_ = {loadedFileName, edtTargetProperty->text()};
             tsModel->showFit(workspace, result);
             lastFit_ = std::move(result);
             return;

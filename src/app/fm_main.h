@@ -129,10 +129,16 @@ private:
     SamplePicker scatterSamples_;
     /// The last successful fit's figures, for the model page and the full-precision model file.
     FitResult lastFit_;
-    /// "<file> · <property>" of the current fit, and of the fit each chart last drew.
-    QString fitSource_;
-    QString scatterSource_;
-    QString residualSource_;
+    /// The data file and property a fit was made on.
+    struct FitSource {
+        QString file;  ///< full path
+        QString property;
+    };
+    /// Of the current fit, and of the fit each chart last drew: an image of a chart is
+    /// named after the file its picture was fitted on.
+    FitSource fitSource_;
+    FitSource scatterSource_;
+    FitSource residualSource_;
     /// The user moved a splitter handle: the pane widths are saved for the next start.
     bool paneSizesChosen_ = false;
 };

@@ -34,15 +34,16 @@ void TfrmMain::setUpCharts() {
     const int designHeight = Chart1->property("designSize").toSize().height();
     keepBottomRoomForWidgets(*Chart1, designHeight - std::min(lHint->y(), lXY->y()) + 2);
 
-    // Images are offered beside the data file, named after it as the exported model is.
-    const auto besideData = [this](const QString& chartName) -> SuggestedPathFn {
-        return [this, chartName] {
-            return loadedFileName.isEmpty() ? QString()
-                                            : QFileInfo(loadedFileName).absoluteFilePath() + '_' + chartName + ".png";
+    // Images are offered beside the data file their picture was fitted on (before any
+    // drawing, the loaded one), named after it as the exported model is.
+    const auto besideData = [this](const QString& chartName, const FitSource& source) -> SuggestedPathFn {
+        return [this, chartName, &source] {
+            const QString file = source.file.isEmpty() ? loadedFileName : source.file;
+            return file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath() + '_' + chartName + ".png";
         };
     };
-    installSaveImageMenu(*Chart1, besideData(QStringLiteral("散点图")));
-    installSaveImageMenu(*chtPareto, besideData(QStringLiteral("残差分布图")));
+    installSaveImageMenu(*Chart1, besideData(QStringLiteral("散点图"), scatterSource_));
+    installSaveImageMenu(*chtPareto, besideData(QStringLiteral("残差分布图"), residualSource_));
 }
 
 void TfrmMain::btnDrawScatterClick() {
@@ -86,9 +87,11 @@ void TfrmMain::btnDrawParetoClick() {
 }
 
 void TfrmMain::markPicturesAsEarlierFit() {
-    const auto caption = [this](const QString& source) {
-        // The file name shortened in its middle, so that the caption fits the narrow chart page.
-        const QString shown = Chart1->fontMetrics().elidedText(source, Qt::ElideMiddle, kEarlierFitCaptionWidth);
+    const auto caption = [this](const FitSource& source) {
+        // Shortened in its middle, so that the caption fits the narrow chart page.
+        const QString shown = Chart1->fontMetrics().elidedText(
+            QFileInfo(source.file).fileName() + QStringLiteral(" · ") + source.property, Qt::ElideMiddle,
+            kEarlierFitCaptionWidth);
         return QStringLiteral("上次拟合：") + shown + QStringLiteral("\n（已加载新数据，请重新拟合）");
     };
     if (Chart1->plottableCount() > 0) {

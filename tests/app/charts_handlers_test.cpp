@@ -266,8 +266,13 @@ TEST_F(ChartCommands, TheSaveDialogStartsBesideTheDataFileNamedAfterIt) {
     askBoth();  // nothing loaded yet: the dialog's own choice
     const QString path = loadAndFit();
     askBoth();
+    // A picture kept from an earlier file is offered beside that file, not the one loaded since.
+    form->btnDrawScatter->click();
+    loadFile(writeCsv("other.csv", kGlassCsv));
+    askBoth();
     setDefaultImageMenuSeams(earlier);
-    EXPECT_EQ(asked, (QStringList{QString(), QString(), path + "_散点图.png", path + "_残差分布图.png"}));
+    EXPECT_EQ(asked, (QStringList{QString(), QString(), path + "_散点图.png", path + "_残差分布图.png", path + "_散点图.png",
+                                  inScratch("other.csv") + "_残差分布图.png"}));
 }
 
 TEST_F(ChartCommands, ResidualChartLabelsFollowTheWindowsWidth) {
