@@ -33,9 +33,6 @@ enum Column { kName, kCoefficient, kMin, kMax, kLow, kHigh, kColumnCount };
 constexpr int kDefaultReplicates = 200;
 constexpr int kMaxReplicates = 10000;
 
-/// Figures in significant digits: errors of 1e-6 and coefficients of 1e-4 keep theirs.
-QString figure(double value) { return significantText(value); }
-
 /// The least the curve and the table keep however small the page: below that the page
 /// scrolls instead of squeezing them.
 constexpr int kMinCurveHeight = 200;
@@ -133,11 +130,12 @@ void ModelPage::showFit(const Workspace& workspace, const FitResult& fit) {
     const DataSet& data = *workspace.data;
     const ColumnSelection& columns = workspace.columns;
     const TextCodec& codec = workspace.codec;
+    // Figures in significant digits: an error of 1e-6 or a coefficient of 1e-4 keeps its own.
     QStringList lines{
         QStringLiteral("λ_min = %1（交叉验证误差最小，模型所用）；λ_1se = %2（误差在一个标准误之内的最大λ，更平滑）")
-            .arg(figure(fit.lambda), figure(fit.lambdaOneSe)),
+            .arg(significantText(fit.lambda), significantText(fit.lambdaOneSe)),
         QStringLiteral("拟合R² = %1，交叉验证R² = %2，交叉验证RMSE = %3（样本由未见过它的折模型预测）")
-            .arg(figure(model.r2), figure(fit.cvR2), figure(fit.cvRmse))};
+            .arg(significantText(model.r2), significantText(fit.cvR2), significantText(fit.cvRmse))};
     if (fit.constantSum) {
         lines << QStringLiteral("各样本特征之和都约为%1：单个系数不唯一，只有系数之差有意义。")
                      .arg(QString::fromStdString(formatFixed(*fit.constantSum, 2)));
@@ -160,10 +158,10 @@ void ModelPage::showFit(const Workspace& workspace, const FitResult& fit) {
         const bool intercept = i == 0;
         const std::size_t column = intercept ? 0 : fileColumnOf(columns.start_col, columns.excluded_columns, i - 1);
         setCell(row, kName, intercept ? QStringLiteral("截距") : QString::fromStdString(columnName(data, column, codec)));
-        setCell(row, kCoefficient, figure(model.coef[i]));
+        setCell(row, kCoefficient, significantText(model.coef[i]));
         const bool ranged = !intercept && column < data.columnMin.size() && column < data.columnMax.size();
-        setCell(row, kMin, ranged ? figure(data.columnMin[column]) : QString());
-        setCell(row, kMax, ranged ? figure(data.columnMax[column]) : QString());
+        setCell(row, kMin, ranged ? significantText(data.columnMin[column]) : QString());
+        setCell(row, kMax, ranged ? significantText(data.columnMax[column]) : QString());
         setCell(row, kLow, QString());
         setCell(row, kHigh, QString());
     }
@@ -175,8 +173,8 @@ void ModelPage::showFit(const Workspace& workspace, const FitResult& fit) {
 void ModelPage::showIntervals(const CoefficientIntervals& intervals) {
     const int rows = std::min(coefTable->rowCount(), static_cast<int>(std::min(intervals.lo.size(), intervals.hi.size())));
     for (int row = 0; row < rows; ++row) {
-        coefTable->item(row, kLow)->setText(figure(intervals.lo[static_cast<std::size_t>(row)]));
-        coefTable->item(row, kHigh)->setText(figure(intervals.hi[static_cast<std::size_t>(row)]));
+        coefTable->item(row, kLow)->setText(significantText(intervals.lo[static_cast<std::size_t>(row)]));
+        coefTable->item(row, kHigh)->setText(significantText(intervals.hi[static_cast<std::size_t>(row)]));
     }
 }
 
