@@ -16,11 +16,11 @@ QString fixedSixText(double value);
 
 /// How many significant digits figures get where six decimals would hide them (an MSE
 /// of 1.234e-6 as 0.000001): the model page, its copied table and a point's own values.
-/// Seven keep what the log's six decimals show of figures from 1 to 10, such as λ.
-inline constexpr int kSignificantDigits = 7;
+/// Six, as C's %g: enough to tell the figures apart and keep the table narrow.
+inline constexpr int kSignificantDigits = 6;
 
 /// `value` rounded to kSignificantDigits significant digits in the general format
-/// ("2.749312", "1.234568E-6", "70"), with the decimal point of `locale`.
+/// ("2.74931", "1.23457E-6", "70"), with the decimal point of `locale`.
 QString significantText(double value, const QLocale& locale = QLocale::c());
 
 /// `value` in the charts' pattern "#,##0.###" with the separators of `locale`.

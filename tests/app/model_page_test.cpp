@@ -30,17 +30,17 @@ TEST_F(ModelPageTest, ShowsTheFitsCurveAndCoefficientsAndCopiesThemAsTabSeparate
     const QStringList lines = page.tableText().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0], QStringLiteral("特征\t系数\t最小值\t最大值\t95%下限\t95%上限"));
-    // Figures in significant digits: the intercept to within 7 of them.
+    // Figures in significant digits: the intercept to within 6 of them.
     const QStringList intercept = lines[1].split('\t');
     ASSERT_EQ(intercept.size(), 6);
     EXPECT_EQ(intercept[0], QStringLiteral("截距"));
-    EXPECT_NEAR(intercept[1].toDouble(), w.workspace.fit->model.coef[0], 1e-6 * std::abs(w.workspace.fit->model.coef[0]));
+    EXPECT_NEAR(intercept[1].toDouble(), w.workspace.fit->model.coef[0], 1e-5 * std::abs(w.workspace.fit->model.coef[0]));
     EXPECT_EQ(intercept.mid(2), QStringList(4, QString()));
     // A feature row: its name from the header, its coefficient and its column's range.
     const QStringList first = lines[2].split('\t');
     ASSERT_EQ(first.size(), 6);
     EXPECT_EQ(first[0], QStringLiteral("SiO2"));
-    EXPECT_NEAR(first[1].toDouble(), w.workspace.fit->model.coef[1], 1e-6 * std::abs(w.workspace.fit->model.coef[1]));
+    EXPECT_NEAR(first[1].toDouble(), w.workspace.fit->model.coef[1], 1e-5 * std::abs(w.workspace.fit->model.coef[1]));
     EXPECT_EQ(first[2], "60");
     EXPECT_EQ(first[3], "72");
 

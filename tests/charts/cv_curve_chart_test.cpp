@@ -77,7 +77,7 @@ TEST(CvCurveChart, MarksLambdaMinAndLambdaOneSeWithLabelledVerticalLines) {
     const Case cases[] = {
         {1.0, 1.5, {"λ_min = 1", "λ_1se = 1.5"}},
         {1e-6, 1e-6, {"λ_min = 1E-6", "λ_1se = 1E-6"}},  // one candidate both ways
-        {0.600001, 5.400001, {"λ_min = 0.600001", "λ_1se = 5.400001"}},
+        {0.60000094, 5.40000076, {"λ_min = 0.600001", "λ_1se = 5.4"}},  // two of the default search's
     };
     for (const Case& c : cases) {
         auto chart = makePlot();
