@@ -24,17 +24,20 @@ constexpr double kBottomRoom = 0.05;
 /// Pixels between the two stacked marker labels.
 constexpr double kLabelGap = 2;
 
-/// A vertical line at `lambda` over the whole plot, and its label near the top: right of
-/// the line in the left half of the plot, left of it in the right half. A label given as
-/// `above` gets this one stacked under it, so that two markers at nearly the same λ stay
-/// readable at any height of the plot.
-QCPItemText* addMarker(QCustomPlot& chart, double lambda, const QString& name, const QColor& colour,
-                       QCPItemText* above) {
+/// A vertical dashed line at `lambda` over the whole plot.
+void addMarkerLine(QCustomPlot& chart, double lambda, const QColor& colour) {
     auto* line = new QCPItemStraightLine(&chart);
     line->setPen(QPen(colour, 2, Qt::DashLine));
     line->point1->setCoords(lambda, 0.0);
     line->point2->setCoords(lambda, 1.0);
+}
 
+/// The label of the marker line at `lambda`, near the top: right of the line in the left
+/// half of the plot, left of it in the right half. A label given as `above` gets this
+/// one stacked under it, so that two markers at nearly the same λ stay readable at any
+/// height of the plot. Added after both lines, so that no line runs over a label.
+QCPItemText* addMarkerLabel(QCustomPlot& chart, double lambda, const QString& name, const QColor& colour,
+                            QCPItemText* above) {
     auto* label = new QCPItemText(&chart);
     label->position->setTypeX(QCPItemPosition::ptPlotCoords);
     label->position->setAxes(chart.xAxis, chart.yAxis);
@@ -167,8 +170,10 @@ bool plotCvCurveChart(QCustomPlot& chart, const std::vector<CvScore>& scores, do
     showDottedGrid(*chart.yAxis);
 
     // After the x range: a label's side depends on where its line is.
-    QCPItemText* minLabel = addMarker(chart, lambdaMin, QStringLiteral("λ_min"), kMinColour, nullptr);
-    addMarker(chart, lambdaOneSe, QStringLiteral("λ_1se"), kOneSeColour, minLabel);
+    addMarkerLine(chart, lambdaMin, kMinColour);
+    addMarkerLine(chart, lambdaOneSe, kOneSeColour);
+    QCPItemText* minLabel = addMarkerLabel(chart, lambdaMin, QStringLiteral("λ_min"), kMinColour, nullptr);
+    addMarkerLabel(chart, lambdaOneSe, QStringLiteral("λ_1se"), kOneSeColour, minLabel);
 
     chart.legend->setVisible(true);
     chart.replot();

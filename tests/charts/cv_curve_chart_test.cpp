@@ -93,6 +93,8 @@ TEST(CvCurveChart, MarksLambdaMinAndLambdaOneSeWithLabelledVerticalLines) {
             }
         }
         EXPECT_EQ(lines, (QList<double>{c.lambdaMin, c.lambdaOneSe}));
+        // Both lines come first, so that neither is drawn over a label.
+        EXPECT_TRUE(qobject_cast<QCPItemStraightLine*>(chart->item(1)) && qobject_cast<QCPItemText*>(chart->item(2)));
         ASSERT_EQ(lineAt.size(), 2u);
         EXPECT_EQ(lineAt[c.labels[0]], c.lambdaMin);
         EXPECT_EQ(lineAt[c.labels[1]], c.lambdaOneSe);
