@@ -68,8 +68,9 @@ protected:
     QString getTickLabel(double tick, const QLocale& locale, QChar, int) override { return significantText(tick, locale); }
 };
 
-/// How far the ratios of neighbouring log-spaced candidates may differ, for rounding.
-constexpr double kRatioTolerance = 1e-3;
+/// How far the steps of evenly spaced candidates may differ, for rounding, as a share
+/// of the first step.
+constexpr double kEvenStepTolerance = 1e-6;
 /// The span, as largest over smallest candidate, from which a log scale reads better.
 constexpr double kLogSpan = 100.0;
 
@@ -87,13 +88,14 @@ QCPGraph* addGraph(QCustomPlot& chart, const QString& name, const QPen& pen) {
 
 bool isLogSpaced(const std::vector<CvScore>& scores) {
     if (scores.size() < 3 || !(scores.front().lambda > 0.0)) return false;
-    const double ratio = scores[1].lambda / scores[0].lambda;
-    if (!(ratio > 1.0)) return false;
+    if (!(scores.back().lambda / scores.front().lambda > kLogSpan)) return false;
+    const double firstStep = scores[1].lambda - scores[0].lambda;
     for (std::size_t i = 1; i < scores.size(); ++i) {
-        const double step = scores[i].lambda / scores[i - 1].lambda;
-        if (!(std::abs(step / ratio - 1.0) <= kRatioTolerance)) return false;
+        const double step = scores[i].lambda - scores[i - 1].lambda;
+        if (!(step > 0.0)) return false;
+        if (std::abs(step - firstStep) > kEvenStepTolerance * firstStep) return true;
     }
-    return scores.back().lambda / scores.front().lambda > kLogSpan;
+    return false;  // evenly spaced: a linear axis shows them as they were chosen
 }
 
 bool hasCvCurve(const std::vector<CvScore>& scores) {
@@ -151,7 +153,7 @@ bool plotCvCurveChart(QCustomPlot& chart, const std::vector<CvScore>& scores, do
     if (isLogSpaced(scores)) {
         chart.xAxis->setScaleType(QCPAxis::stLogarithmic);
         chart.xAxis->setTicker(QSharedPointer<SignificantLogTicker>::create());
-        // Half a step of the candidates' factor beyond each end.
+        // Half a step of the first candidates' factor beyond each end.
         const double pad = std::sqrt(scores[1].lambda / scores[0].lambda);
         chart.xAxis->setRange(lambdas.lo / pad, lambdas.hi * pad);
     } else {

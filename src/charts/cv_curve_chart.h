@@ -22,8 +22,9 @@ bool hasCvCurve(const std::vector<CvScore>& scores);
 /// a finite one, the band mse ± se (where a candidate has an se) as a translucent fill between two
 /// graphs, and vertical markers labelled "λ_min = …" and "λ_1se = …" (in significant
 /// digits); titled "交叉验证曲线", axes "λ" and "交叉验证均方误差". The λ axis is
-/// logarithmic when the candidates grow by one factor over more than two decades (an
-/// extended search), else linear (the default search's evenly spaced ones). False, with
+/// logarithmic when the candidates, all positive and ascending, span more than two
+/// decades unevenly (an extended search's), else linear (the default search's evenly
+/// spaced ones). False, with
 /// the chart left cleared, when no candidate has a finite mean error.
 /// True for candidates that the λ axis shows on a logarithmic scale (see plotCvCurveChart).
 bool isLogSpaced(const std::vector<CvScore>& scores);

@@ -26,6 +26,7 @@ TEST_F(ModelPageTest, ShowsTheFitsCurveAndCoefficientsAndCopiesThemAsTabSeparate
     ASSERT_TRUE(w.fitted);
     EXPECT_TRUE(page.figures->text().contains(QStringLiteral("λ_1se")));
     EXPECT_GT(page.cvChart->graphCount(), 0);
+    EXPECT_EQ(page.cvChart->xAxis->scaleType(), QCPAxis::stLinear) << "the default search's even candidates";
     ASSERT_EQ(page.coefTable->rowCount(), 4);
     const QStringList lines = page.tableText().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5);

@@ -101,7 +101,7 @@ TEST(CvCurveChart, MarksLambdaMinAndLambdaOneSeWithLabelledVerticalLines) {
     }
 }
 
-TEST(CvCurveChart, CandidatesGrowingByOneFactorOverDecadesGetALogarithmicAxis) {
+TEST(CvCurveChart, CandidatesSpreadUnevenlyOverDecadesGetALogarithmicAxis) {
     std::vector<CvScore> extended;
     for (int k = -9; k <= 3; ++k) extended.push_back({std::pow(10.0, k), 1e-4 + 1e-6 * (k + 9), {}, 1e-6});
     EXPECT_TRUE(isLogSpaced(extended));
@@ -110,6 +110,9 @@ TEST(CvCurveChart, CandidatesGrowingByOneFactorOverDecadesGetALogarithmicAxis) {
     for (int k = 0; k <= 50; ++k) defaultSearch.push_back({1e-6 + k * (10 - 1e-6) / 50, 1e-4, {}, 1e-6});
     EXPECT_FALSE(isLogSpaced(defaultSearch));
     EXPECT_FALSE(isLogSpaced({extended[0], extended[1], extended[2]})) << "two decades are not enough";
+    std::vector<CvScore> widened = extended;  // widened again further out, with a larger factor
+    widened.push_back({1e6, 2e-4, {}, 1e-6});
+    EXPECT_TRUE(isLogSpaced(widened));
 
     auto chart = makePlot();
     ASSERT_TRUE(plotCvCurveChart(*chart, extended, 1e-9, 1e-3));
