@@ -18,6 +18,7 @@
 #include "app/app_look.h"
 #include "app/dialog_seams.h"
 #include "app/fm_main.h"
+#include "app/window_settings.h"
 #include "dataset.h"
 
 namespace {
@@ -88,6 +89,9 @@ int main(int argc, char* argv[]) {
     const QDir outDir(QDir(QFile::decodeName(argv[2])).absolutePath());
 
     QApplication::setFont(matfit::windowFont());
+    // The pictures show the panes as designed, not as the user last divided them.
+    const QTemporaryDir settings;
+    matfit::setWindowSettingsPath(settings.filePath(QStringLiteral("settings.ini")));
     // A modal box would stop the run; what it would say goes to standard error instead.
     const auto report = [](QWidget*, const QString& text) { std::cerr << text.toStdString() << '\n'; };
     matfit::setMessageShower(report);

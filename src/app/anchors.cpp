@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QStringList>
@@ -68,7 +69,32 @@ private:
     std::vector<AnchoredChild> children_;
 };
 
+class LeftEdgeFollower : public QObject {
+public:
+    LeftEdgeFollower(QWidget& label, QWidget& pane) : QObject(&label), label_(label), pane_(pane) {
+        pane.installEventFilter(this);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize) follow();
+        return false;
+    }
+
+private:
+    void follow() const {
+        const int left = label_.parentWidget() ? pane_.mapTo(label_.parentWidget(), QPoint(0, 0)).x() : pane_.x();
+        label_.move(left, label_.y());
+    }
+
+    QWidget& label_;
+    QWidget& pane_;
+};
+
 }  // namespace
+
+void keepOverLeftEdge(QWidget& label, QWidget& pane) { new LeftEdgeFollower(label, pane); }
 
 void keepAnchors(QWidget* container) {
     const QVariant designSize = container->property("designSize");

@@ -13,3 +13,12 @@ namespace matfit {
 void keepAnchors(QWidget* container);
 
 }  // namespace matfit
+
+namespace matfit {
+
+/// Keeps `label` over the left edge of `pane`, which a splitter may move: whenever the
+/// pane moves or is resized, the label's x becomes the pane's left edge in the label's
+/// parent; its y stays.
+void keepOverLeftEdge(QWidget& label, QWidget& pane);
+
+}  // namespace matfit

@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QStringList>
+#include <QToolTip>
 #include <QWidget>
 
 #include <exception>
@@ -16,8 +20,27 @@
 namespace matfit {
 namespace {
 
+/// The modification dates' column of QFileSystemModel.
+constexpr int kFileDateColumn = 3;
+
+/// A file dialog's list with its modification dates in Chinese, as the dialog's other
+/// texts: Qt writes them in the system locale, in English month names under most.
+class ChineseFileDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && index.column() == kFileDateColumn) {
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
+                return QLocale(QLocale::Chinese, QLocale::China)
+                    .toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 QString chooseWithQtDialog(QWidget* parent, const OpenDialog& dialog) {
     QFileDialog box(parent, dialog.title);
+    useChineseFileDates(box);
     box.setAcceptMode(QFileDialog::AcceptOpen);
     box.setFileMode(QFileDialog::ExistingFile);
     box.setNameFilter(qtFileFilter(dialog.filter));
@@ -35,6 +58,13 @@ void warnWithQtBox(QWidget* parent, const QString& text) {
     makeQtBox(parent, BoxKind::Error, text)->exec();
 }
 
+/// How long a notice stays unless the pointer leaves its control first.
+constexpr int kNoticeMs = 5000;
+
+void noteWithToolTip(QWidget* control, const QString& text) {
+    QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())), text, control, control->rect(), kNoticeMs);
+}
+
 OpenFileChooser& installedChooser() {
     static OpenFileChooser chooser;
     return chooser;
@@ -44,6 +74,10 @@ MessageShower& installedMessageShower() {
     return shower;
 }
 MessageShower& installedErrorShower() {
+    static MessageShower shower;
+    return shower;
+}
+MessageShower& installedNoticeShower() {
     static MessageShower shower;
     return shower;
 }
@@ -74,6 +108,10 @@ MessageShower setErrorShower(MessageShower shower) {
     return std::exchange(installedErrorShower(), std::move(shower));
 }
 
+MessageShower setNoticeShower(MessageShower shower) {
+    return std::exchange(installedNoticeShower(), std::move(shower));
+}
+
 // The hook is set on the window's thread and run on workers, some of which a cancelled
 // command no longer waits for: each run takes a copy under the lock.
 std::mutex workStepHookMutex;
@@ -102,6 +140,11 @@ void showError(QWidget* parent, const QString& text) {
     shower ? shower(parent, text) : warnWithQtBox(parent, text);
 }
 
+void showNotice(QWidget* control, const QString& text) {
+    const MessageShower& shower = installedNoticeShower();
+    shower ? shower(control, text) : noteWithToolTip(control, text);
+}
+
 void runCommand(QWidget* parent, const std::function<void()>& command) {
     try {
         command();
@@ -127,14 +170,22 @@ std::unique_ptr<QMessageBox> makeQtBox(QWidget* parent, BoxKind kind, const QStr
     return box;
 }
 
+void useChineseFileDates(QFileDialog& dialog) { dialog.setProxyModel(new ChineseFileDates(&dialog)); }
+
 QString qtFileFilter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString& description = parts[i];
         const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
-        const bool showsPatterns = description.contains(QLatin1Char('(') + patterns + QLatin1Char(')'));
-        filters << (showsPatterns ? description : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        // A description that already ends in its patterns, written with ';' or with Qt's
+        // spaces, gets them once, in Qt's form.
+        const qsizetype open = description.endsWith(QLatin1Char(')')) ? description.lastIndexOf(QLatin1Char('(')) : -1;
+        const bool endsInPatterns =
+            open >= 0 && description.mid(open + 1, description.size() - open - 2).replace(QLatin1Char(';'), QLatin1Char(' ')) ==
+                             patterns;
+        const QString named = endsInPatterns ? description.left(open).trimmed() : description;
+        filters << named + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     return filters.join(QStringLiteral(";;"));
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QFileDialog;
 class QMessageBox;
 class QWidget;
 
@@ -27,7 +28,8 @@ struct OpenDialog {
 
 /// Shows `dialog` and returns the chosen file's full path; empty when cancelled.
 using OpenFileChooser = std::function<QString(QWidget* parent, const OpenDialog& dialog)>;
-/// Shows a modal box with one text and an OK button.
+/// Shows a modal box with one text and an OK button; as a notice, a note at the widget
+/// that asks for nothing.
 using MessageShower = std::function<void(QWidget* parent, const QString& text)>;
 
 /// Runs on a command's worker each time the work reports a step to its progress box,
@@ -39,6 +41,7 @@ using WorkStepHook = std::function<void()>;
 OpenFileChooser setOpenFileChooser(OpenFileChooser chooser);
 MessageShower setMessageShower(MessageShower shower);
 MessageShower setErrorShower(MessageShower shower);
+MessageShower setNoticeShower(MessageShower shower);
 WorkStepHook setWorkStepHook(WorkStepHook hook);
 
 /// Runs the installed work step hook, if any (on the worker).
@@ -48,6 +51,9 @@ void runWorkStepHook();
 void showMessage(QWidget* parent, const QString& text);
 /// Error box for an exception that escaped a command; an empty text is allowed.
 void showError(QWidget* parent, const QString& text);
+/// A note beside `control` that needs no answer and is not a log line: a tooltip under
+/// it for a few seconds, for a command that had nothing to do.
+void showNotice(QWidget* control, const QString& text);
 
 enum class BoxKind { Message, Error };
 /// The Qt box that showMessage (information) or showError shows when no replacement
@@ -59,6 +65,10 @@ std::unique_ptr<QMessageBox> makeQtBox(QWidget* parent, BoxKind kind, const QStr
 /// exception escaping `command` is shown with showError (its what() read as UTF-8)
 /// and the program goes on with whatever state the command had reached.
 void runCommand(QWidget* parent, const std::function<void()>& command);
+
+/// Shows the modification dates in `dialog`'s file list in Chinese whatever the system
+/// locale (Qt's own widget dialog; a native one shows its own).
+void useChineseFileDates(QFileDialog& dialog);
 
 /// The Qt file-dialog filter ("CSV文件 (*.csv);;所有文件 (*.*)") for a filter of
 /// '|'-separated description/pattern pairs; a description that does not already

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -27,6 +28,7 @@
 #include "qt_support/qt_text.h"
 #include "app/user_command.h"
 #include "app/version_info_reader.h"
+#include "app/window_settings.h"
 #include "engine/commands/feature_columns.h"
 #include "engine/commands/fit_command.h"
 #include "engine/commands/load_command.h"
@@ -50,6 +52,9 @@ QString droppedFile(const QMimeData* data) {
 
 /// 1/1440 inch in pixels at 96 DPI.
 constexpr double kTwip = 96.0 / 1440.0;
+
+/// Widths of the grid, the log and the chart pane at the designed window size.
+const QList<int> kDesignedPaneWidths{619, 185, 349};
 
 /// Columns of the grid before any data set (and after one it could not show).
 constexpr int kBlankGridColumns = 9;
@@ -87,6 +92,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
 
     lAbout->setText(aboutText(VersionInfoReader()));
 
+    // The grid, the log and the chart pane share the width between them as designed,
+    // or as the user last divided it; a wider window widens each in proportion.
+    splPanes->setSizes(kDesignedPaneWidths);
+    if (const auto sizes = savedPaneSizes(kDesignedPaneWidths.size())) splPanes->setSizes(*sizes);
+    connect(splPanes, &QSplitter::splitterMoved, this, [this] { paneSizesChosen_ = true; });
+    keepOverLeftEdge(*Label2, *memoResult);
     keepAnchors(this);
     keepAnchors(tsAbout);
     keepAnchors(Chart1);
@@ -100,7 +111,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TfrmMain::~TfrmMain() { finishLeftWork(); }
+TfrmMain::~TfrmMain() {
+    finishLeftWork();
+    if (paneSizesChosen_) savePaneSizes(splPanes->sizes());
+}
 
 void TfrmMain::connectHandlers() {
     const std::pair<QPushButton*, void (TfrmMain::*)()> commands[] = {
@@ -218,6 +232,7 @@ void TfrmMain::loadChosenFile() {
     dataLoaded = true;
     fitted = false;
     tsModel->clear();
+    markPicturesAsEarlierFit();
 }
 
 bool TfrmMain::fillGrid(const std::shared_ptr<const DataSet>& data) {
@@ -268,11 +283,16 @@ void TfrmMain::btnRidgeClassClick() {
         parseStartColumn(edtFeatureStartCol->text().toStdString()).value_or(kDefaultStartColumn);
     const std::vector<std::int32_t>& excluded = sgData->gridModel().excludedColumns();
     const LambdaGrid grid = tsModel->lambdaGrid();
-    // Already fitted from there with the same columns and λ candidates.
+    // Already fitted from there with the same columns and λ candidates: nothing to do and
+    // nothing logged, but the button says why it did nothing.
     if (fitted && typedStart == static_cast<std::int64_t>(featureStartCol) + 1 &&
         excludedFromStart(featureStartCol, excluded) == workspace.columns.excluded_columns &&
-        grid == lastFit_.lambdaGrid)
+        grid == lastFit_.lambdaGrid) {
+        showNotice(btnRidgeClass,
+                   QStringLiteral("当前模型已按特征开始列%1、所选的列和λ搜索范围拟合，数据与设置都未改动，无需重新拟合")
+                       .arg(typedStart));
         return;
+    }
     // A fit of wide data can take minutes: after a second it shows its progress and can
     // be cancelled. The worker fits a copy of the workspace; the result is taken in here.
     FitResult result = runWithProgress<FitResult>(
@@ -289,6 +309,7 @@ void TfrmMain::btnRidgeClassClick() {
             scatterDrawn = false;
             residualChartDrawn = false;
             fitted = true;
+            fitSource_ = {loadedFileName, edtTargetProperty->text()};
             tsModel->showFit(workspace, result);
             lastFit_ = std::move(result);
             return;

@@ -116,6 +116,9 @@ private:
     void predictChosenRecipes(const SavedModel& model);
     /// Design-time settings of the two charts (series, titles); run once by the constructor.
     void setUpCharts();
+    /// After a new load: greys each chart that still shows a picture and names the file
+    /// and property that picture was fitted on, until the next drawing replaces it.
+    void markPicturesAsEarlierFit();
     /// Shows the loaded data set in sgData and sets the start column selector's maximum;
     /// false, with the reason logged, when the grid could not be filled.
     bool fillGrid(const std::shared_ptr<const DataSet>& data);
@@ -126,6 +129,18 @@ private:
     SamplePicker scatterSamples_;
     /// The last successful fit's figures, for the model page and the full-precision model file.
     FitResult lastFit_;
+    /// The data file and property a fit was made on.
+    struct FitSource {
+        QString file;  ///< full path
+        QString property;
+    };
+    /// Of the current fit, and of the fit each chart last drew: an image of a chart is
+    /// named after the file its picture was fitted on.
+    FitSource fitSource_;
+    FitSource scatterSource_;
+    FitSource residualSource_;
+    /// The user moved a splitter handle: the pane widths are saved for the next start.
+    bool paneSizesChosen_ = false;
 };
 
 }  // namespace matfit

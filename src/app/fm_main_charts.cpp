@@ -12,6 +12,7 @@
 #include "charts/chart_image.h"
 #include "charts/chart_layout.h"
 #include "charts/cursor_readout.h"
+#include "charts/earlier_fit_mark.h"
 #include "charts/residual_chart.h"
 #include "charts/scatter_chart.h"
 #include "app/fm_main.h"
@@ -20,6 +21,12 @@
 #include "engine/commands/fitted_model.h"
 
 namespace matfit {
+namespace {
+
+/// Pixels the file and property of an earlier fit take at most in the chart's caption.
+constexpr int kEarlierFitCaptionWidth = 240;
+
+}  // namespace
 
 void TfrmMain::setUpCharts() {
     // lHint and lXY lie over the bottom edge of Chart1, one line each; keep the plot and
@@ -27,15 +34,16 @@ void TfrmMain::setUpCharts() {
     const int designHeight = Chart1->property("designSize").toSize().height();
     keepBottomRoomForWidgets(*Chart1, designHeight - std::min(lHint->y(), lXY->y()) + 2);
 
-    // Images are offered beside the data file, named after it as the exported model is.
-    const auto besideData = [this](const QString& chartName) -> SuggestedPathFn {
-        return [this, chartName] {
-            return loadedFileName.isEmpty() ? QString()
-                                            : QFileInfo(loadedFileName).absoluteFilePath() + '_' + chartName + ".png";
+    // Images are offered beside the data file their picture was fitted on (before any
+    // drawing, the loaded one), named after it as the exported model is.
+    const auto besideData = [this](const QString& chartName, const FitSource& source) -> SuggestedPathFn {
+        return [this, chartName, &source] {
+            const QString file = source.file.isEmpty() ? loadedFileName : source.file;
+            return file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath() + '_' + chartName + ".png";
         };
     };
-    installSaveImageMenu(*Chart1, besideData(QStringLiteral("散点图")));
-    installSaveImageMenu(*chtPareto, besideData(QStringLiteral("残差分布图")));
+    installSaveImageMenu(*Chart1, besideData(QStringLiteral("散点图"), scatterSource_));
+    installSaveImageMenu(*chtPareto, besideData(QStringLiteral("残差分布图"), residualSource_));
 }
 
 void TfrmMain::btnDrawScatterClick() {
@@ -49,8 +57,13 @@ void TfrmMain::btnDrawScatterClick() {
         if (outcome.drawn) {
             lHint->setText(outcome.hint);
             scatterSamples_ = SamplePicker(workspace.pairs());
+            scatterSource_ = fitSource_;
             scatterDrawn = true;
         }
+        // The labels over the chart are greyed with an earlier picture; a drawing, even
+        // one that found nothing to draw, leaves none.
+        lHint->setEnabled(true);
+        lXY->setEnabled(true);
     }
     pgMain->setCurrentWidget(tsScatter);
 }
@@ -65,11 +78,28 @@ void TfrmMain::btnDrawParetoClick() {
             const ChartReport report{[this](const QString& line) { appendLog(line); },
                                      [this](const QString& text) { showMessage(this, text); }};
             residualChartDrawn = plotResidualChart(*chtPareto, workspace.fit->rel_residuals, report);
+            residualSource_ = fitSource_;
         }
         pgMain->setCurrentWidget(tsPareto);
     } catch (const std::exception& error) {
         appendLog(QStringLiteral("绘图失败：") + QString::fromUtf8(error.what()));
     }
+}
+
+void TfrmMain::markPicturesAsEarlierFit() {
+    const auto caption = [this](const FitSource& source) {
+        // Shortened in its middle, so that the caption fits the narrow chart page.
+        const QString shown = Chart1->fontMetrics().elidedText(
+            QFileInfo(source.file).fileName() + QStringLiteral(" · ") + source.property, Qt::ElideMiddle,
+            kEarlierFitCaptionWidth);
+        return QStringLiteral("上次拟合：") + shown + QStringLiteral("\n（已加载新数据，请重新拟合）");
+    };
+    if (Chart1->plottableCount() > 0) {
+        markAsEarlierFit(*Chart1, caption(scatterSource_));
+        lHint->setEnabled(false);
+        lXY->setEnabled(false);
+    }
+    if (chtPareto->plottableCount() > 0) markAsEarlierFit(*chtPareto, caption(residualSource_));
 }
 
 void TfrmMain::btnExportMDClick() {
@@ -84,14 +114,14 @@ void TfrmMain::btnExportMDClick() {
 
 void TfrmMain::Chart1MouseMove(QMouseEvent* event) {
     if (!showCursorValues(*Chart1, event->position(), *lXY)) return;
-    if (const auto sample = sampleAt(*Chart1, scatterSamples_, event->position()))
-        lXY->setText(lXY->text() + sampleNumberText(*sample));
+    if (const auto pick = sampleAt(*Chart1, scatterSamples_, event->position()))
+        lXY->setText(sampleReadoutText(*pick, Chart1->locale()));
 }
 
 void TfrmMain::Chart1MouseDown(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    if (const auto sample = sampleAt(*Chart1, scatterSamples_, event->position()))
-        sgData->selectDataRow(static_cast<int>(*sample));
+    if (const auto pick = sampleAt(*Chart1, scatterSamples_, event->position()))
+        sgData->selectDataRow(static_cast<int>(pick->sample));
 }
 
 }  // namespace matfit

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QList>
+#include <QTabBar>
 
 #include <functional>
 #include <utility>
@@ -44,6 +45,9 @@ void setUpKeyboard(TfrmMain& window) {
             return pageKey && key->modifiers().testFlag(Qt::ControlModifier);
         },
         window.pgMain));
+    // The page control hands its focus to its tab bar, which stays hidden: Tab from the
+    // log, the control before it, would move there and get nowhere, over and over.
+    window.pgMain->tabBar()->setFocusPolicy(Qt::NoFocus);
     // The grid and the text panes hand Tab on to the next control.
     window.sgData->setTabKeyNavigation(false);
     window.memoResult->setTabChangesFocus(true);

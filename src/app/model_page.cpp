@@ -7,6 +7,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -15,6 +18,7 @@
 
 #include <vector>
 
+#include "charts/chart_text.h"
 #include "charts/cv_curve_chart.h"
 #include "engine/commands/bootstrap_command.h"
 #include "engine/commands/feature_columns.h"
@@ -30,7 +34,10 @@ enum Column { kName, kCoefficient, kMin, kMax, kLow, kHigh, kColumnCount };
 constexpr int kDefaultReplicates = 200;
 constexpr int kMaxReplicates = 10000;
 
-QString fixed(double value) { return QString::fromStdString(formatFixed(value, 6)); }
+/// The least the curve and the table keep however small the page: below that the page
+/// scrolls instead of squeezing them.
+constexpr int kMinCurveHeight = 200;
+constexpr int kMinTableRows = 5;
 
 }  // namespace
 
@@ -73,18 +80,40 @@ ModelPage::ModelPage(QWidget* parent)
     commands->addWidget(btnBootstrap);
     commands->addStretch();
     commands->addWidget(btnCopyTable);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(figures);
-    layout->addWidget(chkExtendedLambda);
-    layout->addWidget(cvChart, 3);
-    layout->addWidget(coefTable, 2);
-    layout->addLayout(commands);
     auto* predictions = new QHBoxLayout;
     predictions->addWidget(btnPredict);
     predictions->addStretch();
     predictions->addWidget(btnPredictWithFile);
+
+    // The curve and the table share the height by a splitter the user can move; on a
+    // page too low for both at their least, the page scrolls.
+    cvChart->setMinimumHeight(kMinCurveHeight);
+    coefTable->setMinimumHeight(coefTable->horizontalHeader()->sizeHint().height() +
+                                kMinTableRows * coefTable->verticalHeader()->defaultSectionSize() +
+                                coefTable->horizontalScrollBar()->sizeHint().height() + 2 * coefTable->frameWidth());
+    splCurveTable = new QSplitter(Qt::Vertical, this);
+    splCurveTable->setChildrenCollapsible(false);
+    splCurveTable->addWidget(cvChart);
+    splCurveTable->addWidget(coefTable);
+    splCurveTable->setStretchFactor(0, 3);
+    splCurveTable->setStretchFactor(1, 2);
+
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(figures);
+    layout->addWidget(chkExtendedLambda);
+    layout->addWidget(splCurveTable, 1);
+    layout->addLayout(commands);
     layout->addLayout(predictions);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(scroll);
 
     connect(btnBootstrap, &QPushButton::clicked, this, &ModelPage::bootstrapRequested);
     connect(btnPredict, &QPushButton::clicked, this, &ModelPage::predictRequested);
@@ -107,11 +136,12 @@ void ModelPage::showFit(const Workspace& workspace, const FitResult& fit) {
     const DataSet& data = *workspace.data;
     const ColumnSelection& columns = workspace.columns;
     const TextCodec& codec = workspace.codec;
+    // Figures in significant digits: an error of 1e-6 or a coefficient of 1e-4 keeps its own.
     QStringList lines{
         QStringLiteral("λ_min = %1（交叉验证误差最小，模型所用）；λ_1se = %2（误差在一个标准误之内的最大λ，更平滑）")
-            .arg(fixed(fit.lambda), fixed(fit.lambdaOneSe)),
+            .arg(significantText(fit.lambda), significantText(fit.lambdaOneSe)),
         QStringLiteral("拟合R² = %1，交叉验证R² = %2，交叉验证RMSE = %3（样本由未见过它的折模型预测）")
-            .arg(fixed(model.r2), fixed(fit.cvR2), fixed(fit.cvRmse))};
+            .arg(significantText(model.r2), significantText(fit.cvR2), significantText(fit.cvRmse))};
     if (fit.constantSum) {
         lines << QStringLiteral("各样本特征之和都约为%1：单个系数不唯一，只有系数之差有意义。")
                      .arg(QString::fromStdString(formatFixed(*fit.constantSum, 2)));
@@ -121,7 +151,7 @@ void ModelPage::showFit(const Workspace& workspace, const FitResult& fit) {
         lines << QStringLiteral("未参与拟合：") + QString::fromStdString(columnNames(data, excluded, codec));
     }
     figures->setText(lines.join('\n'));
-    plotCvCurveChart(*cvChart, fit.cv, fit.lambda, fit.lambdaOneSe, fit.lambdaGrid);
+    plotCvCurveChart(*cvChart, fit.cv, fit.lambda, fit.lambdaOneSe);
 
     coefTable->setRowCount(static_cast<int>(model.coef.size()));
     const auto setCell = [this](int row, int column, const QString& text) {
@@ -134,10 +164,10 @@ void ModelPage::showFit(const Workspace& workspace, const FitResult& fit) {
         const bool intercept = i == 0;
         const std::size_t column = intercept ? 0 : fileColumnOf(columns.start_col, columns.excluded_columns, i - 1);
         setCell(row, kName, intercept ? QStringLiteral("截距") : QString::fromStdString(columnName(data, column, codec)));
-        setCell(row, kCoefficient, fixed(model.coef[i]));
+        setCell(row, kCoefficient, significantText(model.coef[i]));
         const bool ranged = !intercept && column < data.columnMin.size() && column < data.columnMax.size();
-        setCell(row, kMin, ranged ? fixed(data.columnMin[column]) : QString());
-        setCell(row, kMax, ranged ? fixed(data.columnMax[column]) : QString());
+        setCell(row, kMin, ranged ? significantText(data.columnMin[column]) : QString());
+        setCell(row, kMax, ranged ? significantText(data.columnMax[column]) : QString());
         setCell(row, kLow, QString());
         setCell(row, kHigh, QString());
     }
@@ -149,8 +179,8 @@ void ModelPage::showFit(const Workspace& workspace, const FitResult& fit) {
 void ModelPage::showIntervals(const CoefficientIntervals& intervals) {
     const int rows = std::min(coefTable->rowCount(), static_cast<int>(std::min(intervals.lo.size(), intervals.hi.size())));
     for (int row = 0; row < rows; ++row) {
-        coefTable->item(row, kLow)->setText(fixed(intervals.lo[static_cast<std::size_t>(row)]));
-        coefTable->item(row, kHigh)->setText(fixed(intervals.hi[static_cast<std::size_t>(row)]));
+        coefTable->item(row, kLow)->setText(significantText(intervals.lo[static_cast<std::size_t>(row)]));
+        coefTable->item(row, kHigh)->setText(significantText(intervals.hi[static_cast<std::size_t>(row)]));
     }
 }
 

@@ -14,6 +14,7 @@ class QCustomPlot;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class QSplitter;
 class QTableWidget;
 
 namespace matfit {
@@ -43,6 +44,7 @@ public:
     QCustomPlot* cvChart;
     QTableWidget* coefTable;
     QCheckBox* chkExtendedLambda;  ///< 扩展λ搜索: the next 拟合 searches the extended λ candidates
+    QSplitter* splCurveTable;  ///< between the curve and the table
     QSpinBox* spnReplicates;
     QPushButton* btnBootstrap;
     QPushButton* btnCopyTable;

@@ -27,7 +27,13 @@ QCPTextElement* titleAndLegendRows(QCustomPlot& chart, LegendPlace place) {
     // The axis rect is in row 1 now.
     const int legendRow = place == LegendPlace::Top ? 1 : 2;
     grid.insertRow(legendRow);
-    grid.addElement(legendRow, 0, chart.legend);  // takes it out of the axis rect's inset layout
+    // The legend draws its border on the edges of its cell, whose right and bottom ones lie
+    // just outside the chart: a cell of its own, a pixel narrower and lower, keeps them in.
+    auto* legendCell = new QCPLayoutGrid;
+    legendCell->setAutoMargins(QCP::msNone);
+    legendCell->setMargins(QMargins(0, 0, 1, 1));
+    grid.addElement(legendRow, 0, legendCell);
+    legendCell->addElement(0, 0, chart.legend);  // takes it out of the axis rect's inset layout
     grid.setRowStretchFactor(legendRow, 0.001);
     // Two entries side by side still fit the narrow chart page.
     chart.legend->setFillOrder(QCPLegend::foColumnsFirst);

@@ -7,6 +7,10 @@
 namespace matfit {
 namespace {
 
+QString readoutText(const QString& trueValue, const QString& predictedValue) {
+    return QStringLiteral(" 真实值:") + trueValue + QStringLiteral(", 预测值:") + predictedValue;
+}
+
 QCPLayer& crosshairLayer(QCustomPlot& chart) {
     if (QCPLayer* layer = chart.layer(kCrosshairLayer)) return *layer;
     chart.addLayer(kCrosshairLayer, chart.layer(QStringLiteral("main")), QCustomPlot::limAbove);
@@ -65,12 +69,11 @@ bool showCursorValues(QCustomPlot& chart, const QPointF& pos, QLabel& target) {
     crosshairLayer(chart).replot();
 
     const QLocale locale = chart.locale();
-    target.setText(QStringLiteral(" 真实值:") + chartNumberText(x, locale) + QStringLiteral(", 预测值:") +
-                   chartNumberText(y, locale));
+    target.setText(readoutText(chartNumberText(x, locale), chartNumberText(y, locale)));
     return true;
 }
 
-std::optional<std::size_t> sampleAt(const QCustomPlot& chart, const SamplePicker& samples, const QPointF& pos) {
+std::optional<PickedSample> sampleAt(const QCustomPlot& chart, const SamplePicker& samples, const QPointF& pos) {
     if (!chart.axisRect()->rect().contains(pos.toPoint())) return std::nullopt;
     const QCPAxis& xAxis = *chart.xAxis;
     const QCPAxis& yAxis = *chart.yAxis;
@@ -81,6 +84,9 @@ std::optional<std::size_t> sampleAt(const QCustomPlot& chart, const SamplePicker
     return samples.nearest(x, y, rx, ry);
 }
 
-QString sampleNumberText(std::size_t sample) { return QStringLiteral("  序号 ") + QString::number(sample + 1); }
+QString sampleReadoutText(const PickedSample& pick, const QLocale& locale) {
+    return readoutText(significantText(pick.point.trueValue, locale), significantText(pick.point.predictedValue, locale)) +
+           QStringLiteral("  序号 ") + QString::number(pick.sample + 1);
+}
 
 }  // namespace matfit

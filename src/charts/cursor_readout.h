@@ -33,12 +33,14 @@ bool showCursorValues(QCustomPlot& chart, const QPointF& pos, QLabel& target);
 /// How near the pointer a point must be, in pixels, to be the one under it.
 inline constexpr double kSamplePickRadius = 5.0;
 
-/// The sample (0-based) whose point in `samples` lies within kSamplePickRadius pixels of
-/// `pos` (widget pixels) on the chart's xAxis and yAxis: the nearest, the lowest among
+/// The sample whose point in `samples` lies within kSamplePickRadius pixels of `pos`
+/// (widget pixels) on the chart's xAxis and yAxis: the nearest, the lowest among
 /// equally near ones. Empty outside the plot area and where no point is that near.
-std::optional<std::size_t> sampleAt(const QCustomPlot& chart, const SamplePicker& samples, const QPointF& pos);
+std::optional<PickedSample> sampleAt(const QCustomPlot& chart, const SamplePicker& samples, const QPointF& pos);
 
-/// What the read-out adds for `sample` (0-based): "  序号 <n>", with the grid's 1-based 序号.
-QString sampleNumberText(std::size_t sample);
+/// The read-out over a sample's point: " 真实值:<x>, 预测值:<y>  序号 <n>" with the point's
+/// own values in significant digits (the pointer's position, a few pixels off, would
+/// differ from them) and the grid's 1-based 序号.
+QString sampleReadoutText(const PickedSample& pick, const QLocale& locale);
 
 }  // namespace matfit

@@ -7,7 +7,6 @@
 #include "charts/chart_layout.h"
 #include "charts/chart_text.h"
 #include "charts/pattern_ticker.h"
-#include "engine/text/float_text.h"
 
 namespace matfit {
 namespace {
@@ -22,40 +21,58 @@ const QColor kLabelBackground(0xFF, 0xFF, 0xFF, 0xC0);
 constexpr double kTopRoom = 0.25;
 constexpr double kBottomRoom = 0.05;
 
-/// Room beside the candidates on a logarithmic λ axis: a fifth of a decade.
-constexpr double kLogRoom = 1.5848931924611136;  // 10^0.2
+/// Pixels between the two stacked marker labels.
+constexpr double kLabelGap = 2;
 
-/// λ as a marker names it: with six decimals, as the log writes λ, on the default axis;
-/// with six significant digits on the logarithmic one, whose λ go far below 0.000001.
-QString lambdaText(double lambda, bool logarithmic) {
-    return logarithmic ? QString::fromStdString(floatToStrGeneral(lambda, 6, ".")) : fixedSixText(lambda);
-}
-
-/// A vertical line at `lambda` over the whole plot, and its label near the top: right of
-/// the line in the left half of the plot, left of it in the right half. `row` stacks the
-/// labels so that two markers at nearly the same λ stay readable.
-void addMarker(QCustomPlot& chart, double lambda, const QString& name, const QColor& colour, int row) {
+/// A vertical dashed line at `lambda` over the whole plot.
+void addMarkerLine(QCustomPlot& chart, double lambda, const QColor& colour) {
     auto* line = new QCPItemStraightLine(&chart);
     line->setPen(QPen(colour, 2, Qt::DashLine));
     line->point1->setCoords(lambda, 0.0);
     line->point2->setCoords(lambda, 1.0);
+}
 
+/// The label of the marker line at `lambda`, near the top: right of the line in the left
+/// half of the plot, left of it in the right half. A label given as `above` gets this
+/// one stacked under it, so that two markers at nearly the same λ stay readable at any
+/// height of the plot. Added after both lines, so that no line runs over a label.
+QCPItemText* addMarkerLabel(QCustomPlot& chart, double lambda, const QString& name, const QColor& colour,
+                            QCPItemText* above) {
     auto* label = new QCPItemText(&chart);
     label->position->setTypeX(QCPItemPosition::ptPlotCoords);
-    label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
     label->position->setAxes(chart.xAxis, chart.yAxis);
     label->position->setAxisRect(chart.axisRect());
-    label->position->setCoords(lambda, 0.02 + 0.08 * row);
-    const QCPRange range = chart.xAxis->range();
-    const bool logarithmic = chart.xAxis->scaleType() == QCPAxis::stLogarithmic;
-    const bool leftHalf = logarithmic ? std::log(lambda) < (std::log(range.lower) + std::log(range.upper)) / 2
-                                      : lambda < range.center();
+    if (above) {
+        label->position->setTypeY(QCPItemPosition::ptAbsolute);
+        label->position->setParentAnchorY(above->bottom);
+        label->position->setCoords(lambda, kLabelGap);
+    } else {
+        label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        label->position->setCoords(lambda, 0.02);
+    }
+    const QCPRange shown = chart.xAxis->range();
+    const bool leftHalf = chart.xAxis->scaleType() == QCPAxis::stLogarithmic
+                              ? lambda * lambda < shown.lower * shown.upper
+                              : lambda < shown.center();
     label->setPositionAlignment((leftHalf ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop);
     label->setPadding(QMargins(4, 1, 4, 1));
     label->setBrush(kLabelBackground);
     label->setColor(colour);
-    label->setText(name + QStringLiteral(" = ") + lambdaText(lambda, logarithmic));
+    label->setText(name + QStringLiteral(" = ") + significantText(lambda));
+    return label;
 }
+
+/// Logarithmic λ ticks labelled in significant digits (1E-6, 0.001, 10, 1000).
+class SignificantLogTicker : public QCPAxisTickerLog {
+protected:
+    QString getTickLabel(double tick, const QLocale& locale, QChar, int) override { return significantText(tick, locale); }
+};
+
+/// How far the steps of evenly spaced candidates may differ, for rounding, as a share
+/// of the first step.
+constexpr double kEvenStepTolerance = 1e-6;
+/// The span, as largest over smallest candidate, from which a log scale reads better.
+constexpr double kLogSpan = 100.0;
 
 /// A candidate the curve shows: one with a finite mean error.
 bool onCurve(const CvScore& score) { return score.mse && std::isfinite(*score.mse); }
@@ -69,12 +86,23 @@ QCPGraph* addGraph(QCustomPlot& chart, const QString& name, const QPen& pen) {
 
 }  // namespace
 
+bool isLogSpaced(const std::vector<CvScore>& scores) {
+    if (scores.size() < 3 || !(scores.front().lambda > 0.0)) return false;
+    if (!(scores.back().lambda / scores.front().lambda > kLogSpan)) return false;
+    const double firstStep = scores[1].lambda - scores[0].lambda;
+    for (std::size_t i = 1; i < scores.size(); ++i) {
+        const double step = scores[i].lambda - scores[i - 1].lambda;
+        if (!(step > 0.0)) return false;
+        if (std::abs(step - firstStep) > kEvenStepTolerance * firstStep) return true;
+    }
+    return false;  // evenly spaced: a linear axis shows them as they were chosen
+}
+
 bool hasCvCurve(const std::vector<CvScore>& scores) {
     return std::any_of(scores.begin(), scores.end(), onCurve);
 }
 
-bool plotCvCurveChart(QCustomPlot& chart, const std::vector<CvScore>& scores, double lambdaMin, double lambdaOneSe,
-                      LambdaGrid grid) {
+bool plotCvCurveChart(QCustomPlot& chart, const std::vector<CvScore>& scores, double lambdaMin, double lambdaOneSe) {
     clearChart(chart);
     QCPTextElement* title = titleAndLegendRows(chart, LegendPlace::Bottom);
     setPointSize(*chart.legend, 9);
@@ -122,22 +150,15 @@ bool plotCvCurveChart(QCustomPlot& chart, const std::vector<CvScore>& scores, do
 
     title->setText(QStringLiteral("交叉验证曲线"));
     chart.xAxis->setLabel(QStringLiteral("λ"));
-    if (grid == LambdaGrid::Extended) {
-        // Log-spaced candidates over many decades: a logarithmic axis, ticks at powers of
-        // ten a few decades apart, so that the labels stay apart on a narrow page too.
+    if (isLogSpaced(scores)) {
         chart.xAxis->setScaleType(QCPAxis::stLogarithmic);
-        const auto ticker = QSharedPointer<QCPAxisTickerLog>::create();
-        ticker->setTickCount(4);
-        chart.xAxis->setTicker(ticker);
-        chart.xAxis->setNumberFormat(QStringLiteral("eb"));
-        chart.xAxis->setNumberPrecision(0);
-        chart.xAxis->setRange(lambdas.lo / kLogRoom, lambdas.hi * kLogRoom);
+        chart.xAxis->setTicker(QSharedPointer<SignificantLogTicker>::create());
+        // Half a step of the first candidates' factor beyond each end.
+        const double pad = std::sqrt(scores[1].lambda / scores[0].lambda);
+        chart.xAxis->setRange(lambdas.lo / pad, lambdas.hi * pad);
     } else {
         lambdas = drawableRange(lambdas);
-        // The axis as a fresh chart has it, also after the chart showed an extended search.
         chart.xAxis->setScaleType(QCPAxis::stLinear);
-        chart.xAxis->setNumberFormat(QStringLiteral("gbd"));
-        chart.xAxis->setNumberPrecision(6);
         usePatternTicker(*chart.xAxis);
         chart.xAxis->setRange(lambdas.lo, lambdas.hi);
     }
@@ -151,8 +172,10 @@ bool plotCvCurveChart(QCustomPlot& chart, const std::vector<CvScore>& scores, do
     showDottedGrid(*chart.yAxis);
 
     // After the x range: a label's side depends on where its line is.
-    addMarker(chart, lambdaMin, QStringLiteral("λ_min"), kMinColour, 0);
-    addMarker(chart, lambdaOneSe, QStringLiteral("λ_1se"), kOneSeColour, 1);
+    addMarkerLine(chart, lambdaMin, kMinColour);
+    addMarkerLine(chart, lambdaOneSe, kOneSeColour);
+    QCPItemText* minLabel = addMarkerLabel(chart, lambdaMin, QStringLiteral("λ_min"), kMinColour, nullptr);
+    addMarkerLabel(chart, lambdaOneSe, QStringLiteral("λ_1se"), kOneSeColour, minLabel);
 
     chart.legend->setVisible(true);
     chart.replot();

@@ -20,12 +20,15 @@ bool hasCvCurve(const std::vector<CvScore>& scores);
 
 /// Clears `chart` and draws the mean CV error (MSE) against λ of the candidates that have
 /// a finite one, the band mse ± se (where a candidate has an se) as a translucent fill between two
-/// graphs, and vertical markers labelled "λ_min = …" and "λ_1se = …" (six decimals, as
-/// the log writes λ); titled "交叉验证曲线", axes "λ" and "交叉验证均方误差". The scores of
-/// the extended search (LambdaGrid::Extended, log-spaced, all λ > 0) go on a logarithmic
-/// λ axis with ticks at powers of ten, their markers in six significant digits. False,
-/// with the chart left cleared, when no candidate has a finite mean error.
-bool plotCvCurveChart(QCustomPlot& chart, const std::vector<CvScore>& scores, double lambdaMin, double lambdaOneSe,
-                      LambdaGrid grid = LambdaGrid::Default);
+/// graphs, and vertical markers labelled "λ_min = …" and "λ_1se = …" (in significant
+/// digits); titled "交叉验证曲线", axes "λ" and "交叉验证均方误差". The λ axis is
+/// logarithmic when the candidates, all positive and ascending, span more than two
+/// decades unevenly (an extended search's), else linear (the default search's evenly
+/// spaced ones). False, with
+/// the chart left cleared, when no candidate has a finite mean error.
+/// True for candidates that the λ axis shows on a logarithmic scale (see plotCvCurveChart).
+bool isLogSpaced(const std::vector<CvScore>& scores);
+
+bool plotCvCurveChart(QCustomPlot& chart, const std::vector<CvScore>& scores, double lambdaMin, double lambdaOneSe);
 
 }  // namespace matfit

@@ -21,9 +21,9 @@ bool saveResidualChartImage(const std::vector<double>& relResiduals, const QStri
 }
 
 bool saveCvCurveChartImage(const std::vector<CvScore>& scores, double lambdaMin, double lambdaOneSe,
-                           const QString& path, LambdaGrid grid) {
+                           const QString& path) {
     QCustomPlot chart;
-    return plotCvCurveChart(chart, scores, lambdaMin, lambdaOneSe, grid) && saveChartImage(chart, path);
+    return plotCvCurveChart(chart, scores, lambdaMin, lambdaOneSe) && saveChartImage(chart, path);
 }
 
 }  // namespace matfit

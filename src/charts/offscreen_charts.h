@@ -25,6 +25,6 @@ bool saveResidualChartImage(const std::vector<double>& relResiduals, const QStri
 /// Draws the cross-validation curve (see plotCvCurveChart) and saves it likewise. False
 /// when no candidate has a mean error or the file could not be written.
 bool saveCvCurveChartImage(const std::vector<CvScore>& scores, double lambdaMin, double lambdaOneSe,
-                           const QString& path, LambdaGrid grid = LambdaGrid::Default);
+                           const QString& path);
 
 }  // namespace matfit

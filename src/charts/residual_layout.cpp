@@ -213,28 +213,38 @@ void ResidualLayout::placeMarks() {
         const QCPGraphData& point = *line_->data()->at(i);
         return QPointF(line_->keyAxis()->coordToPixel(point.key), line_->valueAxis()->coordToPixel(point.value));
     };
+    // Marks keep clear of the cumulative line where they can: on 100 000 samples it
+    // climbs steeply over the first, tallest bars.
+    QPolygonF points;
+    for (int i = 0; i < lineMarks_.size(); ++i) points << pointOf(i);
 
-    // The counts first: they are what the bars are about.
+    // The counts first: they are what the bars are about. Over its bar, else inside
+    // the top of it, wherever the line does not cross.
     const double spacing = std::abs(chart_.xAxis->coordToPixel(1) - chart_.xAxis->coordToPixel(0));
+    const double base = bars_->valueAxis()->coordToPixel(0);
     for (int i = 0; i < barMarks_.size(); ++i) {
-        QCPItemText* mark = barMarks_[i];
-        if (!mark) continue;
         const QCPBarsData& bar = *bars_->data()->at(i);
-        const MarkBox markBox = barMarkBox(*mark, spacing);
-        const QSizeF box = markBox.size;
         const double x = bars_->keyAxis()->coordToPixel(bar.key);
         const double top = bars_->valueAxis()->coordToPixel(bar.value);
-        const QRectF place = space.inside(QRectF(QPointF(x - box.width() / 2, top - kGap - box.height()), box));
-        const bool fits = space.fits(place);
-        mark->setVisible(fits);
-        if (!fits) continue;
-        putMark(*mark, place, markBox.upward);
-        space.take(place);
+        QCPItemText* mark = barMarks_[i];
+        if (!mark) continue;
+        const MarkBox markBox = barMarkBox(*mark, spacing);
+        const QSizeF box = markBox.size;
+        const QRectF above = space.inside(QRectF(QPointF(x - box.width() / 2, top - kGap - box.height()), box));
+        const QRectF inside(QPointF(x - box.width() / 2, top + kGap), box);
+        const auto free = [&](const QRectF& c) { return space.fits(c) && !crosses(c, points); };
+        // Where neither is free (a bar too low to hold its count), over it all the same.
+        const QRectF* found = free(above)                               ? &above
+                              : inside.bottom() <= base && free(inside) ? &inside
+                              : space.fits(above)                       ? &above
+                                                                        : nullptr;
+        mark->setVisible(found != nullptr);
+        if (!found) continue;
+        putMark(*mark, *found, markBox.upward);
+        space.take(*found);
     }
 
     // The line's points stay visible beside its marks.
-    QPolygonF points;
-    for (int i = 0; i < lineMarks_.size(); ++i) points << pointOf(i);
     for (const QPointF& p : points)
         space.take(QRectF(p - QPointF(kPointRadius, kPointRadius), QSizeF(2 * kPointRadius, 2 * kPointRadius)));
     for (int i = 0; i < lineMarks_.size(); ++i) {
@@ -243,14 +253,14 @@ void ResidualLayout::placeMarks() {
         const QPointF p = points[i];
         const QSizeF box(markSize(*mark));
         const double w = box.width(), h = box.height(), off = kPointRadius + kGap;
-        // Above the point as usual, else below it, else beside it; a place off the line
-        // first, where the line would not cross the text.
+        // Above the point as usual, else below it, else beside it.
         const QRectF candidates[] = {
             space.inside(QRectF(p.x() - w / 2, p.y() - off - h, w, h)),
             space.inside(QRectF(p.x() - w / 2, p.y() + off, w, h)),
             QRectF(p.x() + off, p.y() - h / 2, w, h),
             QRectF(p.x() - off - w, p.y() - h / 2, w, h),
         };
+        // A place off the line first, where the line would not cross the text.
         const QRectF* found = nullptr;
         for (const bool offTheLine : {true, false}) {
             for (const QRectF& c : candidates) {

@@ -15,24 +15,25 @@ SamplePicker::SamplePicker(const std::vector<PredictionPair>& predictions) {
               [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.sample < b.sample); });
 }
 
-std::optional<std::size_t> SamplePicker::nearest(double x, double y, double rx, double ry) const {
+std::optional<PickedSample> SamplePicker::nearest(double x, double y, double rx, double ry) const {
     if (!(rx > 0.0) || !(ry > 0.0)) return std::nullopt;
     const auto first =
         std::lower_bound(byX_.begin(), byX_.end(), x - rx, [](const Point& p, double key) { return p.x < key; });
-    std::optional<std::size_t> best;
+    const Point* best = nullptr;
     double bestDistance = 0.0;
     for (auto it = first; it != byX_.end() && it->x <= x + rx; ++it) {
         const double dx = (it->x - x) / rx, dy = (it->y - y) / ry;
         const double distance = dx * dx + dy * dy;
         // The ellipse's edge still counts.
-        const bool nearer = best ? distance < bestDistance || (distance == bestDistance && it->sample < *best)
+        const bool nearer = best ? distance < bestDistance || (distance == bestDistance && it->sample < best->sample)
                                  : distance <= 1.0;
         if (nearer) {
-            best = it->sample;
+            best = &*it;
             bestDistance = distance;
         }
     }
-    return best;
+    if (!best) return std::nullopt;
+    return PickedSample{best->sample, {best->x, best->y}};
 }
 
 }  // namespace matfit

@@ -10,6 +10,12 @@
 
 namespace matfit {
 
+/// A sample's point of the chart: its number (0-based) and its own values.
+struct PickedSample {
+    std::size_t sample;
+    PredictionPair point;
+};
+
 class SamplePicker {
 public:
     /// No samples: every lookup is empty.
@@ -24,7 +30,7 @@ public:
     /// in pixels converted per axis, equal pixels weigh the same on both axes. Equally
     /// near points: the lowest sample. Empty when no point lies inside, or rx or ry is
     /// not positive. O(log n + points whose true value lies within x ± rx).
-    std::optional<std::size_t> nearest(double x, double y, double rx, double ry) const;
+    std::optional<PickedSample> nearest(double x, double y, double rx, double ry) const;
 
 private:
     struct Point {

@@ -65,7 +65,7 @@ std::vector<OutputJob> chartImageJobs(const ChartFigures& figures, const Workspa
         {OutputKind::CvCurveChart,
          [&, status](const std::string& path) {
              if (!hasCvCurve(fit.cv)) return WriteStatus::NothingToDraw;
-             return status(saveCvCurveChartImage(fit.cv, fit.lambda, fit.lambdaOneSe, qtPath(path), fit.lambdaGrid));
+             return status(saveCvCurveChartImage(fit.cv, fit.lambda, fit.lambdaOneSe, qtPath(path)));
          }},
     };
 }

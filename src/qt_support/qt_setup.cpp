@@ -28,6 +28,24 @@ namespace matfit {
 namespace {
 
 const char* const kTranslatorName = "matfit-qtbase-zh_CN";
+const char* const kGapsTranslatorName = "matfit-qtbase-zh_CN-gaps";
+
+/// Texts of Qt 6 that its Chinese translation does not have (it still names the class
+/// that gave the file dialogs' type column before Qt 6): they would show in English.
+class QtChineseGaps : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* = nullptr, int = -1) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+        static const std::pair<const char*, const char*> kTexts[] = {
+            {"Folder", "文件夹"}, {"Drive", "驱动器"}, {"File", "文件"}, {"Shortcut", "快捷方式"}};
+        for (const auto& [english, chinese] : kTexts) {
+            if (qstrcmp(sourceText, english) == 0) return QString::fromUtf8(chinese);
+        }
+        return {};
+    }
+};
 
 #ifdef MATFIT_XDG_RUNTIME_DIR
 
@@ -74,6 +92,9 @@ bool installQtChinese() {
     auto* translator = new QTranslator(application);
     translator->setObjectName(QLatin1String(kTranslatorName));
     if (translator->load(QStringLiteral("qtbase_zh_CN"), folder) && QCoreApplication::installTranslator(translator)) {
+        auto* gaps = new QtChineseGaps(application);
+        gaps->setObjectName(QLatin1String(kGapsTranslatorName));
+        QCoreApplication::installTranslator(gaps);
         return true;
     }
     delete translator;

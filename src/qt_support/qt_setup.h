@@ -13,7 +13,8 @@ void usePrivateRuntimeDir();
 
 /// Installs Qt's Chinese translation (qtbase_zh_CN.qm in Qt's translations folder, from
 /// the package qt6-translations-l10n) on the running application, whatever the user's
-/// locale: the file dialogs, message box buttons and edit menus then speak Chinese.
+/// locale: the file dialogs, message box buttons and edit menus then speak Chinese. The
+/// few Qt 6 texts that file lacks (the file dialogs' "Folder") come with it.
 /// False, with a "[警告]" diagnostic, when the file cannot be loaded.
 bool installQtChinese();
 

@@ -11,6 +11,7 @@
 
 #include "charts/chart_image.h"
 #include "charts/chart_text.h"
+#include "charts/earlier_fit_mark.h"
 #include "window_fixture.h"
 
 namespace matfit::test {
@@ -55,6 +56,40 @@ TEST_F(ChartCommands, BeforeAFitEachChartLogsNotFittedAndStaysOnItsPage) {
     EXPECT_FALSE(form->scatterDrawn);
     EXPECT_FALSE(form->residualChartDrawn);
     EXPECT_EQ(form->Chart1->plottableCount(), 0);
+}
+
+TEST_F(ChartCommands, AfterANewLoadEachPictureNamesTheFitItShowsUntilItIsRedrawn) {
+    TfrmMain& w = *form;
+    loadAndFit();
+    w.btnDrawScatter->click();
+    EXPECT_TRUE(earlierFitCaption(*w.Chart1).isEmpty()) << "a current picture carries no mark";
+
+    // Another file with another property: the scatter chart drawn from glass.csv is
+    // marked; the residual chart, never drawn, shows nothing to mark.
+    loadFile(writeCsv("refraction.csv", QString(kGlassCsv).replace(QStringLiteral("密度"), QStringLiteral("折射率"))));
+    ASSERT_TRUE(w.dataLoaded);
+    const QString caption = earlierFitCaption(*w.Chart1);
+    EXPECT_TRUE(caption.contains(QStringLiteral("上次拟合：glass.csv · 密度"))) << caption.toStdString();
+    EXPECT_TRUE(caption.contains(QStringLiteral("已加载新数据，请重新拟合")));
+    EXPECT_GT(w.Chart1->plottableCount(), 0) << "the picture itself stays";
+    EXPECT_FALSE(w.lHint->isEnabled()) << "its equation is greyed with it";
+    EXPECT_TRUE(earlierFitCaption(*w.chtPareto).isEmpty());
+
+    // A fit alone redraws nothing: the mark stays, naming still the fit it shows, also
+    // after one more load.
+    fitFrom("1");
+    w.btnDrawPareto->click();
+    loadFile(writeCsv("third.csv", kGlassCsv));
+    EXPECT_EQ(earlierFitCaption(*w.Chart1), caption);
+    EXPECT_TRUE(earlierFitCaption(*w.chtPareto).contains(QStringLiteral("refraction.csv · 折射率")));
+
+    fitFrom("1");
+    w.btnDrawScatter->click();
+    EXPECT_TRUE(earlierFitCaption(*w.Chart1).isEmpty());
+    EXPECT_TRUE(w.lHint->isEnabled());
+    EXPECT_FALSE(earlierFitCaption(*w.chtPareto).isEmpty()) << "until it is drawn again";
+    w.btnDrawPareto->click();
+    EXPECT_TRUE(earlierFitCaption(*w.chtPareto).isEmpty());
 }
 
 TEST_F(ChartCommands, ScatterChartIsDrawnOncePerFit) {
@@ -231,8 +266,13 @@ TEST_F(ChartCommands, TheSaveDialogStartsBesideTheDataFileNamedAfterIt) {
     askBoth();  // nothing loaded yet: the dialog's own choice
     const QString path = loadAndFit();
     askBoth();
+    // A picture kept from an earlier file is offered beside that file, not the one loaded since.
+    form->btnDrawScatter->click();
+    loadFile(writeCsv("other.csv", kGlassCsv));
+    askBoth();
     setDefaultImageMenuSeams(earlier);
-    EXPECT_EQ(asked, (QStringList{QString(), QString(), path + "_散点图.png", path + "_残差分布图.png"}));
+    EXPECT_EQ(asked, (QStringList{QString(), QString(), path + "_散点图.png", path + "_残差分布图.png", path + "_散点图.png",
+                                  inScratch("other.csv") + "_残差分布图.png"}));
 }
 
 TEST_F(ChartCommands, ResidualChartLabelsFollowTheWindowsWidth) {
@@ -287,16 +327,20 @@ protected:
     }
 };
 
-TEST_F(CursorReadOut, OverAPointShowsThePointersValuesAndTheSampleNumber) {
+TEST_F(CursorReadOut, OverAPointShowsThePointsOwnValuesAndTheSampleNumber) {
     QCustomPlot& chart = *form->Chart1;
     const auto valuesAt = [&chart](QPointF pos) {
         return " 真实值:" + chartNumberText(chart.xAxis->pixelToCoord(pos.x()), chart.locale()) +
                ", 预测值:" + chartNumberText(chart.yAxis->pixelToCoord(pos.y()), chart.locale());
     };
     // Sample 3 has the lowest true value: the graph, sorted by true value, holds it first.
-    const QPointF nearPoint = pixelOf(form->workspace.pairs()[2]) + QPointF(1, 0);
+    // A pixel off the point, the read-out still gives the point's own values.
+    const PredictionPair sample3 = form->workspace.pairs()[2];
+    const QPointF nearPoint = pixelOf(sample3) + QPointF(2, 1);
     moveMouseTo(nearPoint);
-    EXPECT_EQ(form->lXY->text(), valuesAt(nearPoint) + "  序号 3");
+    EXPECT_EQ(form->lXY->text(), " 真实值:" + significantText(sample3.trueValue, chart.locale()) + ", 预测值:" +
+                                     significantText(sample3.predictedValue, chart.locale()) + "  序号 3");
+    EXPECT_NE(form->lXY->text(), valuesAt(nearPoint) + "  序号 3");
 
     // Over the ideal line between the points: the values alone.
     const QPointF onLine = pixelOf({1.0, 1.0});

@@ -17,6 +17,9 @@ TEST(QtFileFilter, TurnsDescriptionPatternPairsIntoQtFilters) {
     EXPECT_EQ(qtFileFilter(QStringLiteral("CSV文件 (*.csv)|*.csv|所有文件 (*.*)|*.*")),
               QStringLiteral("CSV文件 (*.csv);;所有文件 (*.*)"));
     EXPECT_EQ(qtFileFilter("Text|*.txt;*.log"), "Text (*.txt *.log)");
+    // Patterns the description already shows are not listed a second time.
+    EXPECT_EQ(qtFileFilter(QStringLiteral("模型文件 (*.json;*.csv)|*.json;*.csv")), QStringLiteral("模型文件 (*.json *.csv)"));
+    EXPECT_EQ(qtFileFilter("Text (old)|*.txt"), "Text (old) (*.txt)");
     EXPECT_EQ(qtFileFilter(""), "");
 }
 

@@ -58,13 +58,19 @@ TEST_F(FitCommand, RefitsOnlyWhenTheStartColumnChanges) {
     loadFile(writeCsv("glass.csv", kGlassCsv));
     fitFrom("1");
     const QStringList afterFirstFit = logLines();
+    EXPECT_TRUE(notices.isEmpty());
 
     fitFrom("1");
     EXPECT_EQ(logLines(), afterFirstFit) << "the same start column writes nothing";
+    // The button says why nothing happened, outside the log.
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("特征开始列1"))) << notices[0].toStdString();
     fitFrom("+1");
     EXPECT_EQ(logLines(), afterFirstFit) << "the same integer in other words is the same column";
+    EXPECT_EQ(notices.size(), 2);
 
     fitFrom("2");
+    EXPECT_EQ(notices.size(), 2) << "a fit that runs needs no notice";
     ASSERT_GT(logLines().size(), afterFirstFit.size());
     EXPECT_EQ(logLines()[afterFirstFit.size()], QStringLiteral("特征数2"));
     EXPECT_EQ(w.featureStartCol, 1);

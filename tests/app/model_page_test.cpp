@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QTableWidget>
 
+#include <cmath>
+
 #include <qcustomplot.h>
 
 #include "charts/cv_curve_chart.h"
@@ -34,18 +36,24 @@ TEST_F(ModelPageTest, ShowsTheFitsCurveAndCoefficientsAndCopiesThemAsTabSeparate
     ASSERT_TRUE(w.fitted);
     EXPECT_TRUE(page.figures->text().contains(QStringLiteral("λ_1se")));
     EXPECT_GT(page.cvChart->graphCount(), 0);
+    EXPECT_EQ(page.cvChart->xAxis->scaleType(), QCPAxis::stLinear) << "the default search's even candidates";
     ASSERT_EQ(page.coefTable->rowCount(), 4);
     const QStringList lines = page.tableText().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0], QStringLiteral("特征\t系数\t最小值\t最大值\t95%下限\t95%上限"));
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("截距\t%1\t\t\t").arg(w.workspace.fit->model.coef[0], 0, 'f', 6)));
+    // Figures in significant digits: the intercept to within 6 of them.
+    const QStringList intercept = lines[1].split('\t');
+    ASSERT_EQ(intercept.size(), 6);
+    EXPECT_EQ(intercept[0], QStringLiteral("截距"));
+    EXPECT_NEAR(intercept[1].toDouble(), w.workspace.fit->model.coef[0], 1e-5 * std::abs(w.workspace.fit->model.coef[0]));
+    EXPECT_EQ(intercept.mid(2), QStringList(4, QString()));
     // A feature row: its name from the header, its coefficient and its column's range.
     const QStringList first = lines[2].split('\t');
     ASSERT_EQ(first.size(), 6);
     EXPECT_EQ(first[0], QStringLiteral("SiO2"));
-    EXPECT_EQ(first[1], QString::number(w.workspace.fit->model.coef[1], 'f', 6));
-    EXPECT_EQ(first[2], QString::number(w.workspace.data->columnMin[0], 'f', 6));
-    EXPECT_EQ(first[3], QString::number(w.workspace.data->columnMax[0], 'f', 6));
+    EXPECT_NEAR(first[1].toDouble(), w.workspace.fit->model.coef[1], 1e-5 * std::abs(w.workspace.fit->model.coef[1]));
+    EXPECT_EQ(first[2], "60");
+    EXPECT_EQ(first[3], "72");
 
     page.btnCopyTable->click();
     EXPECT_EQ(QApplication::clipboard()->text(), page.tableText());

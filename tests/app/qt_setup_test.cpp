@@ -6,7 +6,11 @@
 #include <QByteArray>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QTest>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -67,6 +71,25 @@ TEST(QtChinese, DialogButtonsAndFileDialogSpeakChinese) {
     ASSERT_NE(box, nullptr);
     for (const QAbstractButton* button : box->buttons())
         EXPECT_TRUE(hasChinese(button->text())) << button->text().toStdString();
+}
+
+TEST(QtChinese, TheFileListNamesFoldersAndDatesInChinese) {
+    test::ScratchFolder scratch;
+    const QString folder = QFile::decodeName(QByteArray::fromStdString(scratch.path()));
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("配方")));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    useChineseFileDates(dialog);
+    dialog.setDirectory(folder);
+    auto* list = dialog.findChild<QTreeView*>();
+    ASSERT_NE(list, nullptr);
+    QAbstractItemModel& files = *list->model();
+    const QModelIndex root = list->rootIndex();
+    QTRY_COMPARE(files.rowCount(root), 1);  // the model reads the folder on a thread
+    const QModelIndex type = files.index(0, 2, root), date = files.index(0, 3, root);
+    EXPECT_EQ(type.data().toString(), QStringLiteral("文件夹"));
+    const QDateTime modified = QFileInfo(QDir(folder).filePath(QStringLiteral("配方"))).lastModified();
+    EXPECT_EQ(date.data().toString(), QLocale(QLocale::Chinese, QLocale::China).toString(modified, QLocale::ShortFormat));
 }
 
 TEST(QtChinese, EditContextMenusSpeakChinese) {

@@ -2,6 +2,7 @@
 // program sets up its own (runtime folder, Qt's Chinese texts), and every Qt warning
 // turned into a test failure (the item model tester reports through them).
 #include <QApplication>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     // Test discovery runs the binary at build time, outside the ctest environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     matfit::usePrivateRuntimeDir();
+    // Settings a test forgets to redirect land in a test folder, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     matfit::installQtChinese();
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,5 +1,8 @@
 // The window as it comes up, its controls, and how they follow a resize.
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTest>
 
@@ -98,9 +101,7 @@ TEST_F(StartUp, ResizingKeepsEachControlOnItsAnchoredEdges) {
     const Case cases[] = {
         {w.Label1, {8, 26, 65, 15}},                   // left, top
         {w.edtTargetProperty, {434, 24, 193, 23}},     // left, top
-        {w.sgData, {8, 53, 619, 656 + 50}},            // left, top, bottom
-        {w.memoResult, {633, 53, 185, 656 + 50}},      // left, top, bottom
-        {w.pgMain, {824, 53, 349 + 100, 656 + 50}},    // all four
+        {w.splPanes, {8, 53, 1165 + 100, 656 + 50}},  // all four: the grid, the log and the charts
         {w.lFileName, {9, 720 + 50, 448 + 100, 33}},   // left, right, bottom
         {w.btnLoadCSV, {475 + 100, 728 + 50, 90, 25}}, // right, bottom
         {w.btnAbout, {1108 + 100, 728 + 50, 61, 25}},  // right, bottom
@@ -109,6 +110,54 @@ TEST_F(StartUp, ResizingKeepsEachControlOnItsAnchoredEdges) {
     const auto text = [](QRect r) { return QString::asprintf("%d,%d %dx%d", r.x(), r.y(), r.width(), r.height()).toStdString(); };
     for (const Case& c : cases)
         EXPECT_EQ(text(c.control->geometry()), text(c.expected)) << c.control->objectName().toStdString();
+}
+
+/// A pane's place in the window's coordinates, as "x,y wxh".
+std::string placeInWindow(const TfrmMain& w, const QWidget& pane) {
+    const QRect r(pane.mapTo(&w, QPoint(0, 0)), pane.size());
+    return QString::asprintf("%d,%d %dx%d", r.x(), r.y(), r.width(), r.height()).toStdString();
+}
+
+TEST_F(StartUp, PanesSitAsDesignedAndAWiderWindowWidensEachInProportion) {
+    TfrmMain& w = *form;
+    w.show();
+    EXPECT_EQ(placeInWindow(w, *w.sgData), "8,53 619x656");
+    EXPECT_EQ(placeInWindow(w, *w.memoResult), "633,53 185x656");
+    EXPECT_EQ(placeInWindow(w, *w.pgMain), "824,53 349x656");
+    EXPECT_EQ(w.Label2->x(), 633) << "日志 over the log";
+
+    w.resize(1920, 1080);
+    const QList<int> widths{w.sgData->width(), w.memoResult->width(), w.pgMain->width()};
+    const QList<int> designed{619, 185, 349};
+    for (qsizetype i = 0; i < widths.size(); ++i)
+        EXPECT_NEAR(widths[i] / double(designed[i]), (1920 - 8 - 11 - 2 * 6) / double(1153), 0.01) << i;
+    EXPECT_EQ(w.pgMain->mapTo(&w, QPoint(0, 0)).x() + w.pgMain->width(), 1920 - 11);
+    EXPECT_EQ(w.sgData->height(), 656 + 1080 - 761);
+    EXPECT_EQ(w.Label2->x(), w.memoResult->mapTo(&w, QPoint(0, 0)).x());
+    EXPECT_EQ(w.memoResult->lineWrapMode(), QPlainTextEdit::WidgetWidth) << "long log lines wrap";
+}
+
+TEST_F(StartUp, PaneWidthsTheUserChoseAreRestoredAtTheNextStart) {
+    form->show();
+    // Drag the handle between the log and the chart pane 200 pixels to the right.
+    QSplitterHandle* handle = form->splPanes->handle(2);
+    const QPoint grip(handle->width() / 2, handle->height() / 2);
+    const auto mouse = [handle](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, handle->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(handle, &event);
+    };
+    mouse(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    mouse(QEvent::MouseMove, grip + QPoint(200, 0), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, grip + QPoint(200, 0), Qt::NoButton);
+    const QList<int> chosen = form->splPanes->sizes();
+    ASSERT_EQ(chosen, (QList<int>{619, 385, 149}));
+
+    form.reset();  // the window saves what it keeps as it closes
+    form = std::make_unique<TfrmMain>();  // the next start
+    form->show();
+    EXPECT_EQ(form->splPanes->sizes(), chosen);
+    EXPECT_EQ(form->Label2->x(), 633);
+    EXPECT_EQ(placeInWindow(*form, *form->pgMain), "1024,53 149x656");
 }
 
 }  // namespace

@@ -15,12 +15,16 @@ WindowTest::WindowTest() : form(std::make_unique<TfrmMain>()) {
     });
     previousMessage = setMessageShower([this](QWidget*, const QString& text) { messageBoxes << text; });
     previousError = setErrorShower([this](QWidget*, const QString& text) { errorBoxes << text; });
+    previousNotice = setNoticeShower([this](QWidget*, const QString& text) { notices << text; });
 }
 
 WindowTest::~WindowTest() {
+    form.reset();  // it saves its settings as it closes
+    setWindowSettingsPath(previousSettingsPath);
     setOpenFileChooser(std::move(previousChooser));
     setMessageShower(std::move(previousMessage));
     setErrorShower(std::move(previousError));
+    setNoticeShower(std::move(previousNotice));
 }
 
 QString WindowTest::inScratch(const QString& name) const {

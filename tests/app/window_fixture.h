@@ -13,6 +13,7 @@
 
 #include "app/dialog_seams.h"
 #include "app/fm_main.h"
+#include "app/window_settings.h"
 #include "engine/text/diagnostics.h"
 #include "support/scratch_folder.h"
 
@@ -39,9 +40,12 @@ protected:
     QStringList gridRow(int row) const;
 
     ScratchFolder scratch;
+    /// What the window keeps between runs goes to the scratch folder, never the user's.
+    QString previousSettingsPath{setWindowSettingsPath(inScratch(QStringLiteral("settings.ini")))};
     std::unique_ptr<TfrmMain> form;
     QStringList errorBoxes;
     QStringList messageBoxes;
+    QStringList notices;  ///< notes shown at a control (showNotice)
     QStringList dialogTitles;
 
 private:
@@ -51,6 +55,7 @@ private:
     OpenFileChooser previousChooser;
     MessageShower previousMessage;
     MessageShower previousError;
+    MessageShower previousNotice;
 };
 
 /// The offscreen platform cannot raise a popup menu or let it grab the keyboard, and

@@ -10,7 +10,11 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
+#include <QScrollArea>
+#include <QTableWidget>
 #include <QUrl>
+
+#include <qcustomplot.h>
 
 #include "app/dialog_seams.h"
 #include "app/model_page.h"
@@ -204,6 +208,59 @@ TEST_F(WindowUse, AtItsSmallestSizeEveryControlStaysUsable) {
     EXPECT_TRUE(shown.startsWith(QStringLiteral("/home/"))) << shown.toStdString();
     EXPECT_LE(w.lFileName->fontMetrics().horizontalAdvance(shown), w.lFileName->contentsRect().width());
     EXPECT_EQ(w.lFileName->text(), path);
+}
+
+TEST_F(WindowUse, AtItsSmallestSizeTheModelPageKeepsItsCurveAndTableReadable) {
+    TfrmMain& w = *form;
+    w.show();
+    loadFile(QStringLiteral(MATFIT_EXAMPLE_CSV));
+    fitFrom("1");
+    ASSERT_TRUE(w.fitted);
+    w.btnModel->click();
+    w.resize(TfrmMain::kMinimumSize);
+    QCoreApplication::processEvents();  // the page's layout
+    ModelPage& page = *w.tsModel;
+    page.cvChart->replot();
+
+    EXPECT_GE(page.cvChart->height(), 200);
+    const int rowHeight = page.coefTable->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(page.coefTable->viewport()->height(), 5 * rowHeight) << "at least five coefficients in view";
+    // The λ labels, stacked in pixels, never overlap.
+    QList<QRectF> labels;
+    for (int i = 0; i < page.cvChart->itemCount(); ++i) {
+        if (auto* label = qobject_cast<QCPItemText*>(page.cvChart->item(i)))
+            labels << QRectF(label->topLeft->pixelPosition(), label->bottomRight->pixelPosition());
+    }
+    ASSERT_EQ(labels.size(), 2);
+    EXPECT_FALSE(labels[0].intersects(labels[1]));
+    // The page scrolls to what does not fit, the last commands included.
+    auto* scroll = page.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->ensureWidgetVisible(page.btnPredictWithFile);
+    EXPECT_TRUE(page.btnPredictWithFile->visibleRegion().boundingRect().size() == page.btnPredictWithFile->size());
+}
+
+TEST_F(WindowUse, TabMovesOnFromTheLogAndTheHelpText) {
+    TfrmMain& w = *form;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.btnHelp->click();
+    for (QWidget* pane : std::initializer_list<QWidget*>{w.memoResult, w.RichEdit1}) {
+        pane->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), pane);
+        QTest::keyClick(pane, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), pane) << pane->objectName().toStdString();
+        EXPECT_TRUE(w.memoResult->toPlainText().isEmpty()) << "no tab typed into the log";
+    }
+    // On from the log, Tab comes round to the buttons.
+    w.memoResult->setFocus();
+    bool reachedButtons = false;
+    for (int i = 0; i < 40 && !reachedButtons; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reachedButtons = QApplication::focusWidget() == w.btnLoadCSV;
+    }
+    EXPECT_TRUE(reachedButtons);
 }
 
 }  // namespace

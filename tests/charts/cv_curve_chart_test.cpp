@@ -75,8 +75,9 @@ TEST(CvCurveChart, MarksLambdaMinAndLambdaOneSeWithLabelledVerticalLines) {
         QStringList labels;
     };
     const Case cases[] = {
-        {1.0, 1.5, {"λ_min = 1.000000", "λ_1se = 1.500000"}},
-        {1e-6, 1e-6, {"λ_min = 0.000001", "λ_1se = 0.000001"}},  // one candidate both ways
+        {1.0, 1.5, {"λ_min = 1", "λ_1se = 1.5"}},
+        {1e-6, 1e-6, {"λ_min = 1E-6", "λ_1se = 1E-6"}},  // one candidate both ways
+        {0.60000094, 5.40000076, {"λ_min = 0.600001", "λ_1se = 5.4"}},  // two of the default search's
     };
     for (const Case& c : cases) {
         auto chart = makePlot();
@@ -92,6 +93,8 @@ TEST(CvCurveChart, MarksLambdaMinAndLambdaOneSeWithLabelledVerticalLines) {
             }
         }
         EXPECT_EQ(lines, (QList<double>{c.lambdaMin, c.lambdaOneSe}));
+        // Both lines come first, so that neither is drawn over a label.
+        EXPECT_TRUE(qobject_cast<QCPItemStraightLine*>(chart->item(1)) && qobject_cast<QCPItemText*>(chart->item(2)));
         ASSERT_EQ(lineAt.size(), 2u);
         EXPECT_EQ(lineAt[c.labels[0]], c.lambdaMin);
         EXPECT_EQ(lineAt[c.labels[1]], c.lambdaOneSe);
@@ -106,7 +109,7 @@ TEST(CvCurveChart, PutsTheExtendedSearchOnALogarithmicAxisAndTheDefaultOneBackOn
         scores.push_back({lambda, 1.0 + std::fabs(e + 100) * 0.01, {}, 0.02});
     }
     auto chart = makePlot();
-    ASSERT_TRUE(plotCvCurveChart(*chart, scores, 1e-10, 3.98107e-9, LambdaGrid::Extended));
+    ASSERT_TRUE(plotCvCurveChart(*chart, scores, 1e-10, 3.98107e-9));
     EXPECT_EQ(chart->xAxis->scaleType(), QCPAxis::stLogarithmic);
     EXPECT_NE(dynamic_cast<QCPAxisTickerLog*>(chart->xAxis->ticker().data()), nullptr);
     EXPECT_LT(chart->xAxis->range().lower, 1e-12);
@@ -126,6 +129,44 @@ TEST(CvCurveChart, PutsTheExtendedSearchOnALogarithmicAxisAndTheDefaultOneBackOn
     EXPECT_EQ(chart->xAxis->scaleType(), QCPAxis::stLinear);
     EXPECT_EQ(dynamic_cast<QCPAxisTickerLog*>(chart->xAxis->ticker().data()), nullptr);
     EXPECT_LE(chart->xAxis->range().lower, 0.0);
+}
+
+TEST(CvCurveChart, CandidatesSpreadUnevenlyOverDecadesGetALogarithmicAxis) {
+    std::vector<CvScore> extended;
+    for (int k = -9; k <= 3; ++k) extended.push_back({std::pow(10.0, k), 1e-4 + 1e-6 * (k + 9), {}, 1e-6});
+    EXPECT_TRUE(isLogSpaced(extended));
+    EXPECT_FALSE(isLogSpaced(kScores)) << "evenly spaced, and starting at 0";
+    std::vector<CvScore> defaultSearch;  // 1e-6 + k·(10 − 1e-6)/50
+    for (int k = 0; k <= 50; ++k) defaultSearch.push_back({1e-6 + k * (10 - 1e-6) / 50, 1e-4, {}, 1e-6});
+    EXPECT_FALSE(isLogSpaced(defaultSearch));
+    EXPECT_FALSE(isLogSpaced({extended[0], extended[1], extended[2]})) << "two decades are not enough";
+    std::vector<CvScore> widened = extended;  // widened again further out, with a larger factor
+    widened.push_back({1e6, 2e-4, {}, 1e-6});
+    EXPECT_TRUE(isLogSpaced(widened));
+
+    auto chart = makePlot();
+    ASSERT_TRUE(plotCvCurveChart(*chart, extended, 1e-9, 1e-3));
+    chart->replot();
+    EXPECT_EQ(chart->xAxis->scaleType(), QCPAxis::stLogarithmic);
+    EXPECT_LT(chart->xAxis->range().lower, 1e-9);
+    EXPECT_GT(chart->xAxis->range().upper, 1e3);
+    const QStringList ticks = chart->xAxis->tickVectorLabels();
+    EXPECT_TRUE(ticks.contains("1E-6")) << ticks.join(' ').toStdString();
+    EXPECT_TRUE(ticks.contains("1")) << ticks.join(' ').toStdString();
+    // Which side of its line a label takes follows the log scale's middle (1e-3 here): right
+    // of a line left of it, left of a line right of it.
+    ASSERT_TRUE(plotCvCurveChart(*chart, extended, 1e-5, 10));
+    std::map<QString, Qt::Alignment> sides;
+    for (int i = 0; i < chart->itemCount(); ++i) {
+        if (auto* label = qobject_cast<QCPItemText*>(chart->item(i))) {
+            sides[label->text()] = label->positionAlignment() & (Qt::AlignLeft | Qt::AlignRight);
+        }
+    }
+    EXPECT_EQ(sides, (std::map<QString, Qt::Alignment>{{"λ_min = 0.00001", Qt::AlignLeft}, {"λ_1se = 10", Qt::AlignRight}}));
+
+    // The same chart back on evenly spaced candidates: linear again.
+    ASSERT_TRUE(plotCvCurveChart(*chart, kScores, 1.0, 1.5));
+    EXPECT_EQ(chart->xAxis->scaleType(), QCPAxis::stLinear);
 }
 
 TEST(CvCurveChart, WithoutAnyMeanErrorReturnsFalseAndLeavesTheChartCleared) {

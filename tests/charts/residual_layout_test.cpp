@@ -136,6 +136,23 @@ TEST(ResidualChartLayout, LabelsAndMarksStayApartAndInsideAtEveryWidth) {
 
             const std::vector<Box> marks = markBoxes(*chart);
             expectApart(marks, where);
+            // Nor does the cumulative line run through a count where a bar is tall enough to
+            // take the count inside it.
+            QPolygonF line;
+            for (auto it = chart->graph(0)->data()->constBegin(); it != chart->graph(0)->data()->constEnd(); ++it)
+                line << QPointF(chart->xAxis->coordToPixel(it->key), chart->yAxis2->coordToPixel(it->value));
+            for (const Box& mark : marks) {
+                if (sample.residuals.size() < 100000 || mark.text.contains('.')) continue;  // counts of the big chart
+                const QRectF box = mark.outline.boundingRect().adjusted(1, 1, -1, -1);
+                for (qsizetype i = 1; i < line.size(); ++i) {
+                    const QLineF segment(line[i - 1], line[i]);
+                    const QLineF edges[] = {{box.topLeft(), box.topRight()}, {box.topRight(), box.bottomRight()},
+                                            {box.bottomRight(), box.bottomLeft()}, {box.bottomLeft(), box.topLeft()}};
+                    bool crossed = box.contains(line[i]);
+                    for (const QLineF& edge : edges) crossed |= segment.intersects(edge, nullptr) == QLineF::BoundedIntersection;
+                    EXPECT_FALSE(crossed) << where << ": the line crosses " << describe(mark).toStdString();
+                }
+            }
             const QRectF plot = chart->axisRect()->rect();
             for (const Box& mark : marks) {
                 EXPECT_TRUE(plot.adjusted(-0.5, -0.5, 0.5, 0.5).contains(mark.outline.boundingRect()))

@@ -11,6 +11,11 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+/// The sample number of a pick, which is what most cases are about.
+std::optional<std::size_t> sampleOf(const std::optional<PickedSample>& pick) {
+    return pick ? std::optional<std::size_t>(pick->sample) : std::nullopt;
+}
+
 TEST(SamplePicker, FindsTheNearestSampleInsideTheRadiusOfEachAxis) {
     // Sample numbers follow the list, not the order of the true values.
     const SamplePicker picker({{5, 5}, {1, 1}, {1.2, 1}, {0, 0}, {kNaN, 3}, {3, kNaN}});
@@ -28,16 +33,21 @@ TEST(SamplePicker, FindsTheNearestSampleInsideTheRadiusOfEachAxis) {
         {1, 1, 0, 1, std::nullopt},        // no radius
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(picker.nearest(c.x, c.y, c.rx, c.ry), c.sample) << c.x << ", " << c.y;
+        EXPECT_EQ(sampleOf(picker.nearest(c.x, c.y, c.rx, c.ry)), c.sample) << c.x << ", " << c.y;
     }
-    EXPECT_EQ(SamplePicker().nearest(0, 0, 1, 1), std::nullopt);
+    // A pick carries its point's own values, not the position asked about.
+    const std::optional<PickedSample> pick = picker.nearest(1.15, 0.9, 0.5, 0.5);
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(pick->point.trueValue, 1.2);
+    EXPECT_EQ(pick->point.predictedValue, 1);
+    EXPECT_EQ(sampleOf(SamplePicker().nearest(0, 0, 1, 1)), std::nullopt);
 }
 
 TEST(SamplePicker, EquallyNearPointsGiveTheLowestSample) {
     const SamplePicker picker({{3, 3}, {1, 1}, {3, 3}, {2, 1}, {2, 3}});
-    EXPECT_EQ(picker.nearest(3, 3, 1, 1), 0u);      // the same point twice
-    EXPECT_EQ(picker.nearest(2, 2, 1.5, 1.5), 3u);  // above and below, same true value
-    EXPECT_EQ(picker.nearest(2.5, 2, 1, 2), 0u);    // the lowest sample lies further right
+    EXPECT_EQ(sampleOf(picker.nearest(3, 3, 1, 1)), 0u);      // the same point twice
+    EXPECT_EQ(sampleOf(picker.nearest(2, 2, 1.5, 1.5)), 3u);  // above and below, same true value
+    EXPECT_EQ(sampleOf(picker.nearest(2.5, 2, 1, 2)), 0u);    // the lowest sample lies further right
 }
 
 TEST(SamplePicker, AgreesWithAScanOfEveryPoint) {
@@ -65,7 +75,7 @@ TEST(SamplePicker, AgreesWithAScanOfEveryPoint) {
     for (int q = 0; q < 2000; ++q) {
         const double x = along(random), y = x + noise(random) * 2;
         const std::optional<std::size_t> expected = scan(x, y, 0.3, 0.2);
-        EXPECT_EQ(picker.nearest(x, y, 0.3, 0.2), expected) << x << ", " << y;
+        EXPECT_EQ(sampleOf(picker.nearest(x, y, 0.3, 0.2)), expected) << x << ", " << y;
         found += expected.has_value();
     }
     EXPECT_GT(found, 200) << "the queries find points as well as miss them";

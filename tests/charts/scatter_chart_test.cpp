@@ -87,6 +87,17 @@ TEST(ScatterChart, DrawsPointsIdealAndFittedLineWithTheirStylesInLegendOrder) {
     EXPECT_GE(chart->legend->outerRect().top(), chart->axisRect()->outerRect().bottom()) << "legend under the plot";
 }
 
+TEST(ScatterChart, TheLegendsBorderLiesWhollyInsideTheChart) {
+    auto chart = makePlot();
+    plotScatterChart(*chart, {{1, 1.1}, {2, 1.9}, {3, 3.2}}, "密度", {});
+    chart->replot();
+    // QPainter draws a rectangle's right and bottom edges one pixel beyond it.
+    const QRect border = chart->legend->outerRect();
+    EXPECT_LT(border.right() + 1, chart->width());
+    EXPECT_LT(border.bottom() + 1, chart->height());
+    EXPECT_GE(border.left(), 0);
+}
+
 TEST(ScatterChart, ReportsTheFittedLineInTheLogTheHintAndTheTooltip) {
     struct Case {
         std::vector<PredictionPair> predictions;
