@@ -115,7 +115,7 @@ void TfrmMain::btnExportMDClick() {
 void TfrmMain::Chart1MouseMove(QMouseEvent* event) {
     if (!showCursorValues(*Chart1, event->position(), *lXY)) return;
     if (const auto pick = sampleAt(*Chart1, scatterSamples_, event->position()))
-        lXY->setText(sampleReadoutText(*pick, Chart1->locale()));
+        lXY->setText(lXY->text() + sampleReadoutText(*pick, Chart1->locale()));
 }
 
 void TfrmMain::Chart1MouseDown(QMouseEvent* event) {

@@ -7,10 +7,6 @@
 namespace matfit {
 namespace {
 
-QString readoutText(const QString& trueValue, const QString& predictedValue) {
-    return QStringLiteral(" 真实值:") + trueValue + QStringLiteral(", 预测值:") + predictedValue;
-}
-
 QCPLayer& crosshairLayer(QCustomPlot& chart) {
     if (QCPLayer* layer = chart.layer(kCrosshairLayer)) return *layer;
     chart.addLayer(kCrosshairLayer, chart.layer(QStringLiteral("main")), QCustomPlot::limAbove);
@@ -69,7 +65,8 @@ bool showCursorValues(QCustomPlot& chart, const QPointF& pos, QLabel& target) {
     crosshairLayer(chart).replot();
 
     const QLocale locale = chart.locale();
-    target.setText(readoutText(chartNumberText(x, locale), chartNumberText(y, locale)));
+    target.setText(QStringLiteral(" 真实值:") + chartNumberText(x, locale) + QStringLiteral(", 预测值:") +
+                   chartNumberText(y, locale));
     return true;
 }
 
@@ -85,8 +82,9 @@ std::optional<PickedSample> sampleAt(const QCustomPlot& chart, const SamplePicke
 }
 
 QString sampleReadoutText(const PickedSample& pick, const QLocale& locale) {
-    return readoutText(significantText(pick.point.trueValue, locale), significantText(pick.point.predictedValue, locale)) +
-           QStringLiteral("  序号 ") + QString::number(pick.sample + 1);
+    return QStringLiteral("  序号 ") + QString::number(pick.sample + 1) + QStringLiteral(" (") +
+           significantText(pick.point.trueValue, locale) + QStringLiteral(", ") +
+           significantText(pick.point.predictedValue, locale) + QStringLiteral(")");
 }
 
 }  // namespace matfit

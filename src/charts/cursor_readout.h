@@ -38,9 +38,9 @@ inline constexpr double kSamplePickRadius = 5.0;
 /// equally near ones. Empty outside the plot area and where no point is that near.
 std::optional<PickedSample> sampleAt(const QCustomPlot& chart, const SamplePicker& samples, const QPointF& pos);
 
-/// The read-out over a sample's point: " 真实值:<x>, 预测值:<y>  序号 <n>" with the point's
-/// own values in significant digits (the pointer's position, a few pixels off, would
-/// differ from them) and the grid's 1-based 序号.
+/// What the read-out adds after the pointer's values over a sample's point:
+/// "  序号 <n> (<x>, <y>)", the grid's 1-based 序号 and the point's own true and
+/// predicted values in significant digits (the pointer, a few pixels off, reads other values).
 QString sampleReadoutText(const PickedSample& pick, const QLocale& locale);
 
 }  // namespace matfit

@@ -327,20 +327,20 @@ protected:
     }
 };
 
-TEST_F(CursorReadOut, OverAPointShowsThePointsOwnValuesAndTheSampleNumber) {
+TEST_F(CursorReadOut, OverAPointShowsThePointersValuesThenTheSampleNumberWithThePointsOwnValues) {
     QCustomPlot& chart = *form->Chart1;
     const auto valuesAt = [&chart](QPointF pos) {
         return " 真实值:" + chartNumberText(chart.xAxis->pixelToCoord(pos.x()), chart.locale()) +
                ", 预测值:" + chartNumberText(chart.yAxis->pixelToCoord(pos.y()), chart.locale());
     };
     // Sample 3 has the lowest true value: the graph, sorted by true value, holds it first.
-    // A pixel off the point, the read-out still gives the point's own values.
+    // A pixel off the point: the pointer's values, then the point's own.
     const PredictionPair sample3 = form->workspace.pairs()[2];
     const QPointF nearPoint = pixelOf(sample3) + QPointF(2, 1);
     moveMouseTo(nearPoint);
-    EXPECT_EQ(form->lXY->text(), " 真实值:" + significantText(sample3.trueValue, chart.locale()) + ", 预测值:" +
-                                     significantText(sample3.predictedValue, chart.locale()) + "  序号 3");
-    EXPECT_NE(form->lXY->text(), valuesAt(nearPoint) + "  序号 3");
+    EXPECT_EQ(form->lXY->text(), valuesAt(nearPoint) + "  序号 3 (" +
+                                     significantText(sample3.trueValue, chart.locale()) + ", " +
+                                     significantText(sample3.predictedValue, chart.locale()) + ")");
 
     // Over the ideal line between the points: the values alone.
     const QPointF onLine = pixelOf({1.0, 1.0});

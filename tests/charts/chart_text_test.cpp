@@ -26,9 +26,9 @@ TEST(SignificantText, KeepsTheDigitsThatSixDecimalsWouldHide) {
     EXPECT_EQ(significantText(2.5, QLocale(QLocale::German)), "2,5") << "the locale's decimal separator";
 }
 
-TEST(SampleReadoutText, GivesThePointsOwnValuesAndItsOneBasedNumber) {
+TEST(SampleReadoutText, GivesItsOneBasedNumberAndThePointsOwnValues) {
     EXPECT_EQ(sampleReadoutText({41, {2.7493, 2.7438123}}, QLocale::c()),
-              QStringLiteral(" 真实值:2.7493, 预测值:2.74381  序号 42"));
+              QStringLiteral("  序号 42 (2.7493, 2.74381)"));
 }
 
 }  // namespace
