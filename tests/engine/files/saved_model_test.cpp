@@ -427,9 +427,9 @@ TEST(ReadSavedModel, RefusesPathsThatAreNotReadableFiles) {
 #endif
     // Refused by its size alone: the sparse file is never read.
     const std::string huge = dir.write("huge.json", "");
-    std::filesystem::resize_file(huge, (std::uintmax_t{64} << 20) + 1);
+    std::filesystem::resize_file(huge, (std::uintmax_t{512} << 20) + 1);
     const SavedModelRead read = readSavedModel(huge, {});
-    EXPECT_EQ(read.error, "模型文件过大（超过64 MiB）：" + huge);
+    EXPECT_EQ(read.error, "模型文件过大（超过512 MiB）：" + huge);
     EXPECT_FALSE(read.model);
 }
 
