@@ -2,6 +2,7 @@
 
 #include "engine/commands/out_of_memory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "engine/data/data_flaws.h"
 #include "engine/files/output_text.h"
 #include "engine/numerics/linear_prediction.h"
+#include "engine/numerics/parallel.h"
 #include "engine/text/float_text.h"
 #include "engine/text/gbk_text.h"
 #include "engine/commands/feature_columns.h"
@@ -20,6 +22,9 @@
 
 namespace matfit {
 namespace {
+
+/// Rough operations of one recipe's interval: the binary searches of its two bounds.
+constexpr std::size_t kIntervalWorkPerRecipe = 2000;
 
 template <class Result>
 Result failed(Result result, Outcome outcome, const std::string& why) {
@@ -167,8 +172,12 @@ PredictResult predictEachRecipe(const SavedModel& model, const OutputPlace& plac
     if (!model.folds.empty()) intervals.emplace(model.folds, level);
     if (intervals && intervals->samples() == 0) intervals.reset();
     std::vector<Predicted> predicted(recipes.rows.size());
-    std::vector<double> row(model.features.size());
+    const std::size_t p = model.features.size();
+    // Every recipe's feature values, one after another: the intervals are worked out
+    // after every recipe was found to have its values.
+    std::vector<double> values(intervals ? recipes.rows.size() * p : p);
     for (std::size_t i = 0; i < recipes.rows.size(); ++i) {
+        double* row = values.data() + (intervals ? i * p : 0);
         for (std::size_t k = 0; k < model.features.size(); ++k) {
             const RecipeCell* cell = recipes.cell(i, columnOfFeature[k]);
             if (!cell || !cell->number || !std::isfinite(*cell->number)) {
@@ -180,8 +189,17 @@ PredictResult predictEachRecipe(const SavedModel& model, const OutputPlace& plac
             row[k] = x;
             if (outsideFittedRange(model, k, x)) predicted[i].outOfRange.push_back(k);
         }
-        predicted[i].value = linearPrediction(coefficients, row.data());
-        if (intervals) predicted[i].interval = intervals->at(row.data());
+        predicted[i].value = linearPrediction(coefficients, row);
+    }
+    if (intervals) {
+        // Recipes are independent: blocks of them on every core.
+        constexpr std::size_t kRecipesPerTask = 4096;
+        const std::size_t count = recipes.rows.size();
+        parallelFor((count + kRecipesPerTask - 1) / kRecipesPerTask, count * kIntervalWorkPerRecipe,
+                    [&](std::size_t task) {
+                        for (std::size_t i = task * kRecipesPerTask; i < std::min(count, (task + 1) * kRecipesPerTask); ++i)
+                            predicted[i].interval = intervals->at(values.data() + i * p);
+                    });
     }
 
     for (const Predicted& p : predicted) {
