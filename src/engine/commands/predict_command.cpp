@@ -107,8 +107,8 @@ std::vector<std::string> encodingNotes(const RecipeTable& recipes) {
 /// "注意：" line when a bound is infinite; or the "注意：" line of a model without them.
 std::vector<std::string> intervalLines(const std::optional<CvPlusIntervals>& intervals, std::int64_t level) {
     if (!intervals) {
-        return {"注意：该模型文件没有交叉验证的折模型（模型.csv或旧版模型.json），无法给出预测区间，"
-                "预测下限、预测上限留空；用本程序重新拟合并导出模型即可得到"};
+        return {"注意：该模型没有交叉验证的折模型（模型.csv、旧版的模型.json或样本少于折数的拟合），无法给出预测区间，"
+                "预测下限、预测上限留空；用本程序重新拟合并导出的模型.json才有"};
     }
     const std::string shown = levelText(level);
     std::vector<std::string> lines{"预测区间：" + shown + "（CV+，" + std::to_string(intervals->samples()) +

@@ -17,8 +17,8 @@ namespace matfit {
 namespace {
 
 /// Larger files are refused unread. A model has one line per feature and, with the fold
-/// models of its intervals, about 30 bytes per sample it was fitted on: this takes fits of
-/// up to some 17 million samples.
+/// models of its intervals, about 21 bytes per sample it was fitted on: this takes fits of
+/// up to some 25 million samples.
 constexpr std::uintmax_t kMaxModelFileBytes = std::uintmax_t{512} << 20;
 /// The parsed JSON may take this many times the file's bytes (16 bytes a value, a value
 /// every other byte at worst); a file needing more than the memory left is not read.

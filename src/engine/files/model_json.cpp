@@ -212,16 +212,6 @@ std::string savedModelJson(const SavedModel& model) {
                             {"min", jsonNumber(perFeature(model.featureMin, i))},
                             {"max", jsonNumber(perFeature(model.featureMax, i))}});
     }
-    OrderedJson folds = OrderedJson::array();
-    for (const FoldModel& fold : model.folds) {
-        OrderedJson slopes = OrderedJson::array();
-        for (std::size_t j = 1; j < fold.coefficients.size(); ++j) slopes.push_back(jsonNumber(fold.coefficients[j]));
-        OrderedJson residuals = OrderedJson::array();
-        for (const double r : fold.absResiduals) residuals.push_back(jsonNumber(r));
-        folds.push_back({{"intercept", jsonNumber(fold.coefficients.empty() ? 0.0 : fold.coefficients[0])},
-                         {"coef", std::move(slopes)},
-                         {"abs_residuals", std::move(residuals)}});
-    }
     const OrderedJson json = {
         {"format", kFormatTag},
         {"format_version", kSavedModelFormatVersion},
@@ -240,12 +230,29 @@ std::string savedModelJson(const SavedModel& model) {
         {"cv_r2", jsonOptional(model.cvR2)},
         {"cv_rmse", jsonOptional(model.cvRmse)},
         {"lambda_1se", jsonOptional(model.lambdaOneSe)},
-        {"folds", std::move(folds)},
     };
     // Doubles are written as the shortest text that reads back to the same value (at
     // most 17 significant digits); text that is not UTF-8 gets U+FFFD instead of an
     // exception.
-    return json.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
+    constexpr auto kReplace = OrderedJson::error_handler_t::replace;
+    std::string text = json.dump(2, ' ', false, kReplace);
+    // The fold models last, one a line: a residual then costs its digits and a comma,
+    // where a number a line would add a line end and ten spaces of indent.
+    text.erase(text.size() - 2);  // "\n}"
+    text += ",\n  \"folds\": [";
+    for (std::size_t f = 0; f < model.folds.size(); ++f) {
+        const FoldModel& fold = model.folds[f];
+        OrderedJson slopes = OrderedJson::array();
+        for (std::size_t j = 1; j < fold.coefficients.size(); ++j) slopes.push_back(jsonNumber(fold.coefficients[j]));
+        OrderedJson residuals = OrderedJson::array();
+        for (const double r : fold.absResiduals) residuals.push_back(jsonNumber(r));
+        const OrderedJson line = {{"intercept", jsonNumber(fold.coefficients.empty() ? 0.0 : fold.coefficients[0])},
+                                  {"coef", std::move(slopes)},
+                                  {"abs_residuals", std::move(residuals)}};
+        text += (f == 0 ? "\n    " : ",\n    ") + line.dump(-1, ' ', false, kReplace);
+    }
+    text += model.folds.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return text;
 }
 
 bool looksLikeJson(std::string_view bytes) {

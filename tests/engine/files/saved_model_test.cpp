@@ -209,7 +209,12 @@ TEST(SavedModelJson, KeepsTheFoldModelsToTheBitAndAnOlderFileHasNone) {
     const SavedModel model = modelWithFolds();
     const std::string json = savedModelJson(model);
     expectIdentical(roundTrip(model), model);
-    EXPECT_NE(json.find("\"abs_residuals\""), std::string::npos);
+    // One fold a line, its lists without spaces: what a residual costs is its digits and a comma.
+    EXPECT_TRUE(json.ends_with(",\n  \"folds\": [\n"
+                               "    {\"intercept\":0.3333333333333333,\"coef\":[0.25,-1e-17],\"abs_residuals\":[0.0,0.1,0.1,2.75]},\n"
+                               "    {\"intercept\":-4.0,\"coef\":[1e-310,7.0],\"abs_residuals\":[2e-300,3.0]}\n"
+                               "  ]\n}\n"))
+        << json;
 
     // A version 1 file, written before the fold models were kept, still reads: without them.
     std::string older = replaced(savedModelJson(smallModel()), "\"format_version\": 2", "\"format_version\": 1");
@@ -236,12 +241,12 @@ TEST(SavedModelJson, RefusesDamagedFoldModels) {
         {"folds not an array", beforeFolds + "{}\n}\n", "模型文件中folds不是数组"},
         {"fold not an object", beforeFolds + "[1]\n}\n", "模型文件中folds的第1项不是对象"},
         {"too many folds", beforeFolds + manyFolds + "\n}\n", "模型文件中folds超过64个"},
-        {"no intercept", replaced(json, "\"intercept\": -4.0,", ""), "模型文件缺少folds的第2项的intercept"},
-        {"intercept null", replaced(json, "\"intercept\": -4.0", "\"intercept\": null"),
+        {"no intercept", replaced(json, "\"intercept\":-4.0,", ""), "模型文件缺少folds的第2项的intercept"},
+        {"intercept null", replaced(json, "\"intercept\":-4.0", "\"intercept\":null"),
          "模型文件中folds的第2项的intercept不是有限数"},
         {"a slope short", replaced(json, "1e-310,", ""), "模型文件中folds的第2项的coef个数与特征数不同"},
         {"a slope a string", replaced(json, "1e-310", "\"x\""), "模型文件中folds的第2项的coef不是数值"},
-        {"residuals empty", replaced(replaced(json, "2e-300,", ""), "3.0\n", ""),
+        {"residuals empty", replaced(json, "[2e-300,3.0]", "[]"),
          "模型文件中folds的第2项的abs_residuals是空的"},
         {"residuals out of order", replaced(json, "2.75", "0.05"),
          "模型文件中folds的第1项的abs_residuals不是从0起从小到大排列的"},
