@@ -172,12 +172,12 @@ PredictResult predictEachRecipe(const SavedModel& model, const OutputPlace& plac
     if (!model.folds.empty()) intervals.emplace(model.folds, level);
     if (intervals && intervals->samples() == 0) intervals.reset();
     std::vector<Predicted> predicted(recipes.rows.size());
-    const std::size_t p = model.features.size();
+    const std::size_t featureCount = model.features.size();
     // Every recipe's feature values, one after another: the intervals are worked out
     // after every recipe was found to have its values.
-    std::vector<double> values(intervals ? recipes.rows.size() * p : p);
+    std::vector<double> values(intervals ? recipes.rows.size() * featureCount : featureCount);
     for (std::size_t i = 0; i < recipes.rows.size(); ++i) {
-        double* row = values.data() + (intervals ? i * p : 0);
+        double* row = values.data() + (intervals ? i * featureCount : 0);
         for (std::size_t k = 0; k < model.features.size(); ++k) {
             const RecipeCell* cell = recipes.cell(i, columnOfFeature[k]);
             if (!cell || !cell->number || !std::isfinite(*cell->number)) {
@@ -198,7 +198,7 @@ PredictResult predictEachRecipe(const SavedModel& model, const OutputPlace& plac
         parallelFor((count + kRecipesPerTask - 1) / kRecipesPerTask, count * kIntervalWorkPerRecipe,
                     [&](std::size_t task) {
                         for (std::size_t i = task * kRecipesPerTask; i < std::min(count, (task + 1) * kRecipesPerTask); ++i)
-                            predicted[i].interval = intervals->at(values.data() + i * p);
+                            predicted[i].interval = intervals->at(values.data() + i * featureCount);
                     });
     }
 

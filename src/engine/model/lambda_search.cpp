@@ -178,15 +178,20 @@ void predictHeldOut(const Matrix& x, FoldBlock test, const FoldFits& fits, std::
 }
 
 /// Candidate `c`'s fold model in data units, with the sorted absolute residuals of the
-/// held-out predictions of its test rows; no coefficients when its fit failed.
+/// held-out predictions of its test rows; no coefficients when its fit failed or a
+/// coefficient is not finite.
 FoldModel foldModel(const std::vector<double>& y, FoldBlock test, const FoldFits& fits, std::size_t c,
                     const std::vector<double>& heldOut) {
     FoldModel model;
     if (c >= fits.betas.size() || fits.betas[c].empty()) return model;
     model.coefficients = dataUnitCoefficients(fits.betas[c], fits.features.mean, fits.features.deviation,
                                               fits.labels.mean[0], fits.labels.deviation[0]);
+    // A model file keeps only finite numbers: a fold that overflowed gives no intervals.
+    const auto finite = [](double v) { return std::isfinite(v); };
+    if (!std::all_of(model.coefficients.begin(), model.coefficients.end(), finite)) return {};
     for (std::size_t r = test.begin; r < test.end; ++r) {
-        if (std::isfinite(heldOut[r])) model.absResiduals.push_back(std::abs(y[r] - heldOut[r]));
+        const double residual = std::abs(y[r] - heldOut[r]);
+        if (std::isfinite(residual)) model.absResiduals.push_back(residual);
     }
     std::sort(model.absResiduals.begin(), model.absResiduals.end());
     return model;
@@ -325,7 +330,7 @@ LambdaSearch finishSearch(const Matrix& x, const std::vector<double>& y, const F
             predictHeldOut(x, plan.tests[t], fitsByFold[t], best.index, search.heldOut);
         for (std::size_t t = 0; t < plan.tests.size(); ++t) {
             FoldModel fold = foldModel(y, plan.tests[t], fitsByFold[t], best.index, search.heldOut);
-            if (!fold.coefficients.empty()) search.foldModels.push_back(std::move(fold));
+            if (!fold.coefficients.empty() && !fold.absResiduals.empty()) search.foldModels.push_back(std::move(fold));
         }
     }
     diagOut() << "[提示] 最优λ搜索完成：λ=" << bestLambda << " | 交叉验证MSE=" << best.mse;
