@@ -12,6 +12,7 @@
 #include "engine/files/model_file.h"
 #include "engine/files/model_json.h"
 #include "engine/files/saved_model.h"
+#include "engine/model/cv_plus.h"
 
 namespace {
 
@@ -66,6 +67,20 @@ void checkRules(const SavedModel& model) {
         check(model.featureMin[i] <= model.featureMax[i]);
         for (std::size_t j = 0; j < i; ++j) check(model.features[j] != model.features[i]);
     }
+    check(model.folds.size() <= matfit::kMaxFoldModels);
+    for (const matfit::FoldModel& fold : model.folds) {
+        check(fold.coefficients.size() == n + 1 && !fold.absResiduals.empty());
+        for (const double c : fold.coefficients) check(std::isfinite(c));
+        for (std::size_t r = 0; r < fold.absResiduals.size(); ++r)
+            check(std::isfinite(fold.absResiduals[r]) && fold.absResiduals[r] >= (r == 0 ? 0.0 : fold.absResiduals[r - 1]));
+    }
+    // The intervals of such folds at the smallest recipe: ordered, or NaN where a fold
+    // prediction overflows.
+    if (!model.folds.empty()) {
+        const matfit::CvPlusIntervals intervals(model.folds, matfit::kDefaultIntervalLevel);
+        const matfit::PredictionInterval interval = intervals.at(model.featureMin.data());
+        check((std::isnan(interval.lower) && std::isnan(interval.upper)) || interval.lower <= interval.upper);
+    }
 }
 
 void checkSame(const SavedModel& a, const SavedModel& b) {
@@ -75,6 +90,11 @@ void checkSame(const SavedModel& a, const SavedModel& b) {
     check(same(a.cvR2, b.cvR2) && same(a.cvRmse, b.cvRmse) && same(a.lambdaOneSe, b.lambdaOneSe));
     check(a.startColumn == b.startColumn && a.excluded == b.excluded && a.dataFile == b.dataFile);
     check(a.rows == b.rows && a.programVersion == b.programVersion);
+    check(a.folds.size() == b.folds.size());
+    for (std::size_t f = 0; f < a.folds.size(); ++f) {
+        check(same(a.folds[f].coefficients, b.folds[f].coefficients));
+        check(same(a.folds[f].absResiduals, b.folds[f].absResiduals));
+    }
 }
 
 }  // namespace

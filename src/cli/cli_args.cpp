@@ -8,6 +8,7 @@
 
 #include "cli/cli_report.h"
 #include "engine/commands/start_column.h"
+#include "engine/model/cv_plus.h"
 #include "matfit_version.h"
 
 namespace matfit::cli {
@@ -55,7 +56,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     PredictOptions& predict = line.predictOptions;
     std::string predictOutDir;
     CLI::App* predictCommand = app.add_subcommand(
-        "predict", "predict new recipes with a saved model; writes NEW.csv_预测.csv with 预测值 and 超出范围");
+        "predict", "predict new recipes with a saved model; writes NEW.csv_预测.csv with 预测值, 超出范围 and the "
+        "prediction interval 预测下限, 预测上限");
     predictCommand->add_option("MODEL", predict.modelPath, "DATA.csv_模型.json (full precision) or DATA.csv_模型.csv")
         ->required()
         ->type_name("");
@@ -64,6 +66,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         ->type_name("");
     predictCommand->add_option("--out-dir", predictOutDir, "folder for NEW.csv_预测.csv (default: beside NEW.csv)")
         ->type_name("DIR");
+    std::optional<std::string> level;
+    predictCommand->add_option("--level", level,
+                               "level of the prediction intervals (CV+), a fraction between 0 and 1 with at most six "
+                               "decimals (default 0.95; 0.9 for 90 %)")
+        ->type_name("L");
     predictCommand->add_flag("--json", predict.json, "print one JSON object instead of the log lines");
     predictCommand->add_flag("--quiet", predict.quiet, "no developer diagnostics on standard error");
 
@@ -80,6 +87,22 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     }
     if (predictCommand->parsed()) {
         if (!predictOutDir.empty()) predict.outDir = predictOutDir;
+        // A fraction, read as written whatever the locale; "95" is refused rather than
+        // guessed to be a percentage.
+        if (level) {
+            double fraction = 0.0;
+            const char* end = level->data() + level->size();
+            const auto parsed = std::from_chars(level->data(), end, fraction);
+            const std::optional<std::int64_t> millionths =
+                parsed.ec == std::errc() && parsed.ptr == end ? levelInMillionths(fraction) : std::nullopt;
+            if (!millionths) {
+                printLine(err,
+                          "--level: not a fraction between 0 and 1 with at most six decimals (0.9 for 90 %): " + *level);
+                line.exitCode = kExitUsage;
+                return line;
+            }
+            predict.level = *millionths;
+        }
         line.predict = true;
         return line;
     }

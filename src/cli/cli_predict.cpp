@@ -1,5 +1,7 @@
 #include "cli/cli_predict.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "qt_support/qt_text.h"
@@ -13,13 +15,21 @@ nlohmann::json toJson(const PredictOptions& options, const PredictResult& result
     nlohmann::json predictions = nlohmann::json::array();
     for (std::size_t i = 0; i < result.recipes.size(); ++i) {
         const RecipePrediction& recipe = result.recipes[i];
-        predictions.push_back({{"row", i + 1}, {"predicted", recipe.value}, {"out_of_range", recipe.outOfRange}});
+        nlohmann::json entry = {{"row", i + 1}, {"predicted", recipe.value}, {"out_of_range", recipe.outOfRange}};
+        // No interval: no keys. An unbounded end: null, as JSON has no infinity.
+        if (recipe.interval) {
+            const auto bound = [](double value) { return std::isfinite(value) ? nlohmann::json(value) : nlohmann::json(); };
+            entry["lower"] = bound(recipe.interval->lower);
+            entry["upper"] = bound(recipe.interval->upper);
+        }
+        predictions.push_back(std::move(entry));
     }
     nlohmann::json json = {
         {"model", codec.shownPath(options.modelPath)},
         {"recipes", codec.shownPath(options.recipesPath)},
         {"n_recipes", result.recipes.size()},
         {"n_out_of_range", result.outOfRangeCount},
+        {"level", result.level ? nlohmann::json(static_cast<double>(*result.level) / kLevelScale) : nlohmann::json()},
         {"predictions", predictions},
         {"prediction_file", nullptr},
     };
@@ -37,7 +47,7 @@ int runPredict(const PredictOptions& options, std::ostream& out, std::ostream& e
     const ModelFileResult opened = openModelFile(options.modelPath, codec);
     report.print(opened.log);
     if (!opened.ok()) return report.finish(opened);
-    const PredictResult predicted = predictRecipes(*opened.model, {options.recipesPath, options.outDir}, codec);
+    const PredictResult predicted = predictRecipes(*opened.model, {options.recipesPath, options.outDir}, codec, options.level);
     report.print(predicted.log);
     // The predictions are made even when their file cannot be written.
     if (!predicted.recipes.empty()) report.printJson(toJson(options, predicted, codec).dump(2));

@@ -1,8 +1,11 @@
 #pragma once
 // matfit-cli predict without argument parsing: new recipes through a saved model.
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
+
+#include "engine/model/cv_plus.h"
 
 namespace matfit::cli {
 
@@ -10,6 +13,7 @@ struct PredictOptions {
     std::string modelPath;              ///< DATA.csv_模型.json or DATA.csv_模型.csv; OS file-name encoding
     std::string recipesPath;            ///< OS file-name encoding
     std::optional<std::string> outDir;  ///< empty: beside the recipe file
+    std::int64_t level = kDefaultIntervalLevel;  ///< of the prediction intervals, in millionths (cv_plus.h)
     bool json = false;
     bool quiet = false;
 };

@@ -96,6 +96,18 @@ TEST(ParseCommandLine, PredictHelpAndVersion) {
     EXPECT_EQ(predict.line.predictOptions.recipesPath, "new.csv");
     EXPECT_EQ(predict.line.predictOptions.outDir, "o");
     EXPECT_TRUE(predict.line.predictOptions.json);
+    EXPECT_EQ(predict.line.predictOptions.level, 950'000) << "95 % unless told";
+
+    // --level takes a fraction of at most six decimals; a percentage or 1 is refused.
+    const Parsed ninety = parse({"predict", "m.json", "new.csv", "--level", "0.9"});
+    ASSERT_FALSE(ninety.line.exitCode.has_value()) << ninety.err;
+    EXPECT_EQ(ninety.line.predictOptions.level, 900'000);
+    for (const char* level : {"90", "1", "0", "-0.5", "0.9999995", "0,9", "abc", ""}) {
+        SCOPED_TRACE(level);
+        const Parsed refused = parse({"predict", "m.json", "new.csv", "--level", level});
+        EXPECT_EQ(refused.line.exitCode, kExitUsage);
+        EXPECT_NE(refused.err.find("--level"), std::string::npos);
+    }
 
     const Parsed help = parse({"--help"});
     EXPECT_EQ(help.line.exitCode, kExitOk);

@@ -499,7 +499,35 @@ TEST(MatfitCli, PredictReadsEitherModelFileAndReportsEachRecipe) {
         EXPECT_EQ(json["prediction_file"], dir.file("glass_density.csv_预测.csv"));
         EXPECT_EQ(json["predictions"][0]["row"], 1);
         EXPECT_TRUE(json["predictions"][0]["out_of_range"].empty());
+        // The JSON model file keeps the fold models that give the intervals; the model file does not.
+        const nlohmann::json& first = json["predictions"][0];
+        if (std::string(suffix) == "_模型.json") {
+            EXPECT_EQ(json["level"], 0.95);
+            EXPECT_LT(first["lower"].get<double>(), first["predicted"].get<double>());
+            EXPECT_GT(first["upper"].get<double>(), first["predicted"].get<double>());
+        } else {
+            EXPECT_TRUE(json["level"].is_null());
+            EXPECT_FALSE(first.contains("lower"));
+            EXPECT_FALSE(first.contains("upper"));
+        }
     }
+    // A narrower level, and an unbounded end written as null.
+    options.modelPath = dir.file("glass_density.csv_模型.json");
+    for (const std::int64_t level : {std::int64_t{500'000}, std::int64_t{999'000}}) {
+        options.level = level;
+        std::ostringstream out, err;
+        ASSERT_EQ(runPredict(options, out, err), kExitOk) << err.str();
+        const auto json = nlohmann::json::parse(out.str());
+        const nlohmann::json& first = json["predictions"][0];
+        if (level == 500'000) {
+            EXPECT_EQ(json["level"], 0.5);
+            EXPECT_TRUE(first["lower"].is_number());
+        } else {
+            EXPECT_TRUE(first["lower"].is_null()) << "200 samples bound no 99.9 % interval";
+            EXPECT_TRUE(first["upper"].is_null());
+        }
+    }
+    options.level = kDefaultIntervalLevel;
 
     // Without --json the log lines; the failures with their exit codes and reasons.
     options.json = false;

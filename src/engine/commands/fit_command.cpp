@@ -138,6 +138,7 @@ FitResult fitSteps(const Workspace& workspace, const ColumnSelection& columns, L
     result.lambdaOneSe = lambdaOneSe(result.cv, result.lambda);
     result.lambdaAtEdge = rangeEdges(result.cv, result.lambda, result.lambdaOneSe).any();
     result.heldOut = std::move(search.heldOut);
+    result.foldModels = std::move(search.foldModels);
     log.push_back("最优λ = " + formatFixed(result.lambda, 6));
     log.push_back("拟合中......");
 

@@ -30,6 +30,9 @@ struct FitResult : CommandResult {
     bool lambdaAtEdge = false;
     /// Per sample: the prediction of the fold model that held it out, at the chosen λ.
     std::vector<double> heldOut;
+    /// The λ search's fold models at the chosen λ with their held-out residuals: what the
+    /// CV+ prediction intervals take (FoldModel).
+    std::vector<FoldModel> foldModels;
     /// R² and RMSE of the held-out predictions: how well the model predicts samples it
     /// was not fitted on. NaN when there are none. R² is not clamped: below 0 the model
     /// predicts worse than the mean.

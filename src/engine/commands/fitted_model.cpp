@@ -30,6 +30,7 @@ std::optional<SavedModel> fittedModel(const Workspace& workspace, const FitResul
     saved.cvR2 = fit.cvR2;
     saved.cvRmse = fit.cvRmse;
     saved.lambdaOneSe = fit.lambdaOneSe;
+    saved.folds = fit.foldModels;
     saved.startColumn = workspace.columns.start_col + 1;
     for (const std::int32_t column : workspace.columns.excluded_columns)
         saved.excluded.push_back(columnName(data, static_cast<std::size_t>(column), codec));

@@ -2,6 +2,7 @@
 
 #include "engine/commands/out_of_memory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "engine/data/data_flaws.h"
 #include "engine/files/output_text.h"
 #include "engine/numerics/linear_prediction.h"
+#include "engine/numerics/parallel.h"
 #include "engine/text/float_text.h"
 #include "engine/text/gbk_text.h"
 #include "engine/commands/feature_columns.h"
@@ -21,6 +23,9 @@
 namespace matfit {
 namespace {
 
+/// Rough operations of one recipe's interval: the binary searches of its two bounds.
+constexpr std::size_t kIntervalWorkPerRecipe = 2000;
+
 template <class Result>
 Result failed(Result result, Outcome outcome, const std::string& why) {
     result.outcome = outcome;
@@ -32,17 +37,19 @@ Result failed(Result result, Outcome outcome, const std::string& why) {
 /// One recipe's prediction and the model features (by index) outside their fitted range.
 struct Predicted {
     double value = 0.0;
+    std::optional<PredictionInterval> interval;
     std::vector<std::size_t> outOfRange;
 };
 
 /// The prediction file's text: every column of the recipe file as it names and holds
-/// them (numbers in the general format, text cells as they are), then 预测值 and 超出范围.
+/// them (numbers in the general format, text cells as they are), then 预测值, 超出范围 and
+/// the interval's bounds.
 OutputText predictionText(const RecipeTable& recipes, const std::vector<Predicted>& predicted,
                           const std::vector<std::size_t>& columnOfFeature) {
     const std::vector<std::string>& names = recipes.names;
     OutputText text;
     for (std::size_t j = 0; j < names.size(); ++j) text << (j == 0 ? "" : ",") << names[j];
-    text << gbk::kPredictionColumns;
+    text << gbk::kPredictionColumns << gbk::kIntervalColumns;
     text.endLine();
     for (std::size_t i = 0; i < recipes.rows.size(); ++i) {
         for (std::size_t j = 0; j < names.size(); ++j) {
@@ -58,6 +65,13 @@ OutputText predictionText(const RecipeTable& recipes, const std::vector<Predicte
         text.fixed(predicted[i].value, 6) << ",";
         for (std::size_t k = 0; k < predicted[i].outOfRange.size(); ++k)
             text << (k == 0 ? "" : gbk::kNameSeparator) << names[columnOfFeature[predicted[i].outOfRange[k]]];
+        text << ",";
+        if (const std::optional<PredictionInterval>& interval = predicted[i].interval) {
+            text.fixed(interval->lower, 6) << ",";
+            text.fixed(interval->upper, 6);
+        } else {
+            text << ",";
+        }
         text.endLine();
     }
     return text;
@@ -89,6 +103,27 @@ std::vector<std::string> encodingNotes(const RecipeTable& recipes) {
     return notes;
 }
 
+/// The line on the intervals: their level and how many residuals give them, with a
+/// "注意：" line when a bound is infinite; or the "注意：" line of a model without them.
+std::vector<std::string> intervalLines(const std::optional<CvPlusIntervals>& intervals, std::int64_t level) {
+    if (!intervals) {
+        return {"注意：该模型没有交叉验证的折模型（模型.csv、旧版的模型.json或样本少于折数的拟合），无法给出预测区间，"
+                "预测下限、预测上限留空；用本程序重新拟合并导出的模型.json才有"};
+    }
+    const std::string shown = levelText(level);
+    std::vector<std::string> lines{"预测区间：" + shown + "（CV+，" + std::to_string(intervals->samples()) +
+                                   "个交叉验证残差）"};
+    if (intervals->unbounded()) {
+        // Both ranks fall inside 1 … n from n + 1 ≥ 1/α on.
+        const std::int64_t alpha = kLevelScale - level;
+        const std::int64_t needed = (kLevelScale + alpha - 1) / alpha - 1;
+        lines.push_back("注意：只有" + std::to_string(intervals->samples()) + "个交叉验证残差，不足以给出" + shown +
+                        "预测区间的边界，预测下限写作-inf、预测上限写作inf；至少需要" + std::to_string(needed) +
+                        "个样本");
+    }
+    return lines;
+}
+
 ModelFileResult readModelFile(const std::string& path, const TextCodec& codec) {
     ModelFileResult result;
     SavedModelRead read = readSavedModel(path, codec.fileTextToUtf8);
@@ -103,7 +138,8 @@ ModelFileResult readModelFile(const std::string& path, const TextCodec& codec) {
     return result;
 }
 
-PredictResult predictEachRecipe(const SavedModel& model, const OutputPlace& place, const TextCodec& codec) {
+PredictResult predictEachRecipe(const SavedModel& model, const OutputPlace& place, const TextCodec& codec,
+                                std::int64_t level) {
     PredictResult result;
     const RecipeTable recipes = readRecipeTable(place.dataPath, codec.utf8ToFileText);
     if (recipes.status != LoadStatus::Loaded) return failed(std::move(result), Outcome::LoadFailed, whyNoRecipes(recipes.status));
@@ -132,9 +168,16 @@ PredictResult predictEachRecipe(const SavedModel& model, const OutputPlace& plac
     // The model's coefficients with the intercept first, as every linear prediction takes them.
     std::vector<double> coefficients{model.intercept};
     coefficients.insert(coefficients.end(), model.coefficients.begin(), model.coefficients.end());
+    std::optional<CvPlusIntervals> intervals;
+    if (!model.folds.empty()) intervals.emplace(model.folds, level);
+    if (intervals && intervals->samples() == 0) intervals.reset();
     std::vector<Predicted> predicted(recipes.rows.size());
-    std::vector<double> row(model.features.size());
+    const std::size_t featureCount = model.features.size();
+    // Every recipe's feature values, one after another: the intervals are worked out
+    // after every recipe was found to have its values.
+    std::vector<double> values(intervals ? recipes.rows.size() * featureCount : featureCount);
     for (std::size_t i = 0; i < recipes.rows.size(); ++i) {
+        double* row = values.data() + (intervals ? i * featureCount : 0);
         for (std::size_t k = 0; k < model.features.size(); ++k) {
             const RecipeCell* cell = recipes.cell(i, columnOfFeature[k]);
             if (!cell || !cell->number || !std::isfinite(*cell->number)) {
@@ -146,17 +189,29 @@ PredictResult predictEachRecipe(const SavedModel& model, const OutputPlace& plac
             row[k] = x;
             if (outsideFittedRange(model, k, x)) predicted[i].outOfRange.push_back(k);
         }
-        predicted[i].value = linearPrediction(coefficients, row.data());
+        predicted[i].value = linearPrediction(coefficients, row);
+    }
+    if (intervals) {
+        // Recipes are independent: blocks of them on every core.
+        constexpr std::size_t kRecipesPerTask = 4096;
+        const std::size_t count = recipes.rows.size();
+        parallelFor((count + kRecipesPerTask - 1) / kRecipesPerTask, count * kIntervalWorkPerRecipe,
+                    [&](std::size_t task) {
+                        for (std::size_t i = task * kRecipesPerTask; i < std::min(count, (task + 1) * kRecipesPerTask); ++i)
+                            predicted[i].interval = intervals->at(values.data() + i * featureCount);
+                    });
     }
 
     for (const Predicted& p : predicted) {
-        RecipePrediction recipe{p.value, {}};
+        RecipePrediction recipe{p.value, p.interval, {}};
         for (const std::size_t k : p.outOfRange) recipe.outOfRange.push_back(model.features[k]);
         if (!recipe.outOfRange.empty()) ++result.outOfRangeCount;
         result.recipes.push_back(std::move(recipe));
     }
     result.log.push_back("预测完成：共" + std::to_string(result.recipes.size()) + "个配方，其中" +
                          std::to_string(result.outOfRangeCount) + "个有特征超出拟合数据的范围");
+    for (std::string& line : intervalLines(intervals, level)) result.log.push_back(std::move(line));
+    if (intervals) result.level = level;
     for (std::string& note : encodingNotes(recipes)) result.log.push_back(std::move(note));
     const OutputText text = predictionText(recipes, predicted, columnOfFeature);
     ExportResult written = writeOutputFiles(
@@ -177,8 +232,10 @@ ModelFileResult openModelFile(const std::string& path, const TextCodec& codec) {
     return reportingOutOfMemory<ModelFileResult>("读取模型", 0, [&] { return readModelFile(path, codec); });
 }
 
-PredictResult predictRecipes(const SavedModel& model, const OutputPlace& place, const TextCodec& codec) {
-    return reportingOutOfMemory<PredictResult>("预测新配方", 0, [&] { return predictEachRecipe(model, place, codec); });
+PredictResult predictRecipes(const SavedModel& model, const OutputPlace& place, const TextCodec& codec,
+                             std::int64_t level) {
+    return reportingOutOfMemory<PredictResult>("预测新配方", 0,
+                                               [&] { return predictEachRecipe(model, place, codec, level); });
 }
 
 }  // namespace matfit

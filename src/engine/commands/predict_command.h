@@ -6,6 +6,7 @@
 // features that lie outside the range the model was fitted on, where a prediction is
 // an extrapolation.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ ModelFileResult openModelFile(const std::string& path, const TextCodec& codec);
 
 struct RecipePrediction {
     double value = 0.0;
+    /// The CV+ prediction interval at the result's level; empty when the model keeps no
+    /// fold models. A bound the samples are too few for is infinite.
+    std::optional<PredictionInterval> interval;
     /// Features whose value lies outside the fitted [min, max], in the model's order.
     std::vector<std::string> outOfRange;
 };
@@ -36,21 +40,28 @@ struct RecipePrediction {
 struct PredictResult : CommandResult {
     std::vector<RecipePrediction> recipes;  ///< one per recipe, in file order
     std::size_t outOfRangeCount = 0;        ///< recipes with at least one feature out of range
+    /// The level of the intervals (millionths, cv_plus.h); empty when the model has none.
+    std::optional<std::int64_t> level;
     std::vector<WrittenFile> files;         ///< the prediction file, once predictions were made
 };
 
 /// Predicts every recipe of the file `place.dataPath` with `model` and writes
 /// "<recipe file>_预测.csv" (GBK, CR LF) to `place`: every column of the recipe file as
 /// its header names them (numbers in the general format, text cells as they are), then
-/// 预测值 ("%.6f") and 超出范围 (the names out of range, joined by "、"). Logs
-/// "预测完成：共N个配方，其中M个有特征超出拟合数据的范围", the "注意：" lines of a UTF-8
-/// file and the file's line. Failures log "预测失败" and a "原因：" line:
+/// 预测值 ("%.6f") and 超出范围 (the names out of range, joined by "、"), then the CV+
+/// interval at `level` (millionths), 预测下限 and 预测上限 ("%.6f"; "-inf" and "inf" for
+/// a bound the samples are too few for; empty cells when the model keeps no fold models).
+/// Logs "预测完成：共N个配方，其中M个有特征超出拟合数据的范围", then
+/// "预测区间：95%（CV+，N个交叉验证残差）" with a "注意：" line when a bound is infinite,
+/// or a "注意：" line that the model has no intervals; the "注意：" lines of a UTF-8 file
+/// and the file's line. Failures log "预测失败" and a "原因：" line:
 /// - the file cannot be read, or holds no recipe: LoadFailed;
 /// - model features missing from the header, or named by more than one column:
 ///   MissingColumns, naming them;
 /// - a recipe whose feature cell is empty, text or not finite: RaggedRows, naming its
 ///   line and column;
 /// - the prediction file cannot be written: WriteFailed, after the predictions.
-PredictResult predictRecipes(const SavedModel& model, const OutputPlace& place, const TextCodec& codec);
+PredictResult predictRecipes(const SavedModel& model, const OutputPlace& place, const TextCodec& codec,
+                             std::int64_t level = kDefaultIntervalLevel);
 
 }  // namespace matfit

@@ -10,13 +10,19 @@
 
 #include "engine/files/model_csv.h"
 #include "engine/files/model_json.h"
+#include "engine/platform/available_memory.h"
 #include "engine/platform/regular_file.h"
 
 namespace matfit {
 namespace {
 
-/// Larger files are refused unread: a model has one line per feature, far below this.
-constexpr std::uintmax_t kMaxModelFileBytes = std::uintmax_t{64} << 20;
+/// Larger files are refused unread. A model has one line per feature and, with the fold
+/// models of its intervals, about 21 bytes per sample it was fitted on: this takes fits of
+/// up to some 25 million samples.
+constexpr std::uintmax_t kMaxModelFileBytes = std::uintmax_t{512} << 20;
+/// The parsed JSON may take this many times the file's bytes (16 bytes a value, a value
+/// every other byte at worst); a file needing more than the memory left is not read.
+constexpr std::uintmax_t kParsedBytesPerFileByte = 4;
 
 /// What makes `model` unfit for predicting; empty when nothing does. Prediction matches
 /// data columns by name, so names must be there and differ.
@@ -46,21 +52,24 @@ SavedModelRead parseUnchecked(std::string_view bytes, const GbkToUtf8& gbkToUtf8
     return read;
 }
 
+SavedModelRead outOfMemory() { return {std::nullopt, "内存不足，无法读取模型文件"}; }
+
 SavedModelRead readUnchecked(const std::string& path, const GbkToUtf8& gbkToUtf8) {
     const SavedModelRead cannotOpen{std::nullopt, "无法打开模型文件：" + path};
     // Only a regular file: opening a FIFO would wait for a writer, and a directory has
     // no bytes to read.
     const OpenedFile opened = openRegularFile(path);
     if (!opened.file) return cannotOpen;
-    if (opened.size > kMaxModelFileBytes) return {std::nullopt, "模型文件过大（超过64 MiB）：" + path};
+    if (opened.size > kMaxModelFileBytes) return {std::nullopt, "模型文件过大（超过512 MiB）：" + path};
+    if (const std::optional<std::size_t> available = availableMemory();
+        available && opened.size * kParsedBytesPerFileByte > *available)
+        return outOfMemory();
     // At most the size seen when opened, should the file grow meanwhile.
     std::string bytes(static_cast<std::size_t>(opened.size), '\0');
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), opened.file.get()));
     if (std::ferror(opened.file.get())) return cannotOpen;
     return parseUnchecked(bytes, gbkToUtf8);
 }
-
-SavedModelRead outOfMemory() { return {std::nullopt, "内存不足，无法读取模型文件"}; }
 
 }  // namespace
 

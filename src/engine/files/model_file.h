@@ -12,7 +12,8 @@ namespace matfit {
 /// finite intercept, coefficients and ranges with min ≤ max; anything else gives no
 /// model and one line (UTF-8) saying what is wrong. Never throws on bad content.
 /// A path that is missing, unreadable or not a regular file (a directory, a FIFO) gives
-/// "无法打开模型文件：<path>"; a file over 64 MiB is refused unread.
+/// "无法打开模型文件：<path>"; a file over 512 MiB, or one whose parsing
+/// would take more memory than is left, is refused unread.
 SavedModelRead readSavedModel(const std::string& path, const GbkToUtf8& gbkToUtf8);
 /// The same from the file's bytes.
 SavedModelRead parseSavedModel(std::string_view bytes, const GbkToUtf8& gbkToUtf8);

@@ -119,6 +119,43 @@ const Json& array(const Json& value, const std::string& name) {
     return value;
 }
 
+/// A finite number; `name` says which in the error.
+double finite(const Json& value, const std::string& name) {
+    const double read = number(value, name);
+    if (!std::isfinite(read)) refuse("模型文件中" + name + "不是有限数");
+    return read;
+}
+
+/// The fold models of the prediction intervals: each with an intercept and one slope per
+/// feature, and at least one absolute residual, all finite, the residuals ascending from 0
+/// on (the intervals select among them by rank, which needs them in order).
+std::vector<FoldModel> readFolds(const Json& list, std::size_t features) {
+    array(list, "folds");
+    if (list.size() > kMaxFoldModels) refuse("模型文件中folds超过" + std::to_string(kMaxFoldModels) + "个");
+    std::vector<FoldModel> folds;
+    for (std::size_t f = 0; f < list.size(); ++f) {
+        const std::string owner = "folds的第" + std::to_string(f + 1) + "项";
+        const Json& fold = list[f];
+        if (!fold.is_object()) refuse("模型文件中" + owner + "不是对象");
+        FoldModel model;
+        model.coefficients.push_back(finite(required(fold, "intercept", owner + "的"), owner + "的intercept"));
+        const Json& coef = array(required(fold, "coef", owner + "的"), owner + "的coef");
+        if (coef.size() != features) refuse("模型文件中" + owner + "的coef个数与特征数不同");
+        for (const Json& c : coef) model.coefficients.push_back(finite(c, owner + "的coef"));
+        const Json& residuals = array(required(fold, "abs_residuals", owner + "的"), owner + "的abs_residuals");
+        if (residuals.empty()) refuse("模型文件中" + owner + "的abs_residuals是空的");
+        double previous = 0.0;
+        for (const Json& r : residuals) {
+            const double residual = finite(r, owner + "的abs_residuals");
+            if (residual < previous) refuse("模型文件中" + owner + "的abs_residuals不是从0起从小到大排列的");
+            model.absResiduals.push_back(residual);
+            previous = residual;
+        }
+        folds.push_back(std::move(model));
+    }
+    return folds;
+}
+
 SavedModel readModel(const Json& root) {
     // The version first: a later layout may differ in any other field.
     const std::uint64_t version =
@@ -154,6 +191,8 @@ SavedModel readModel(const Json& root) {
     model.cvR2 = optionalNumber(root, "cv_r2");
     model.cvRmse = optionalNumber(root, "cv_rmse");
     model.lambdaOneSe = optionalNumber(root, "lambda_1se");
+    // Version 1 kept no fold models: such a file predicts without intervals.
+    if (const Json* folds = present(root, "folds")) model.folds = readFolds(*folds, model.features.size());
     return model;
 }
 
@@ -195,7 +234,25 @@ std::string savedModelJson(const SavedModel& model) {
     // Doubles are written as the shortest text that reads back to the same value (at
     // most 17 significant digits); text that is not UTF-8 gets U+FFFD instead of an
     // exception.
-    return json.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
+    constexpr auto kReplace = OrderedJson::error_handler_t::replace;
+    std::string text = json.dump(2, ' ', false, kReplace);
+    // The fold models last, one a line: a residual then costs its digits and a comma,
+    // where a number a line would add a line end and ten spaces of indent.
+    text.erase(text.size() - 2);  // "\n}"
+    text += ",\n  \"folds\": [";
+    for (std::size_t f = 0; f < model.folds.size(); ++f) {
+        const FoldModel& fold = model.folds[f];
+        OrderedJson slopes = OrderedJson::array();
+        for (std::size_t j = 1; j < fold.coefficients.size(); ++j) slopes.push_back(jsonNumber(fold.coefficients[j]));
+        OrderedJson residuals = OrderedJson::array();
+        for (const double r : fold.absResiduals) residuals.push_back(jsonNumber(r));
+        const OrderedJson line = {{"intercept", jsonNumber(fold.coefficients.empty() ? 0.0 : fold.coefficients[0])},
+                                  {"coef", std::move(slopes)},
+                                  {"abs_residuals", std::move(residuals)}};
+        text += (f == 0 ? "\n    " : ",\n    ") + line.dump(-1, ' ', false, kReplace);
+    }
+    text += model.folds.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return text;
 }
 
 bool looksLikeJson(std::string_view bytes) {

@@ -10,10 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/model/cv_plus.h"
+
 namespace matfit {
 
 /// Layout version of the JSON file; a reader refuses a file of a later one.
-inline constexpr int kSavedModelFormatVersion = 1;
+/// Version 2 added the fold models of the CV+ prediction intervals.
+inline constexpr int kSavedModelFormatVersion = 2;
 
 struct SavedModel {
     std::string property;
@@ -40,6 +43,10 @@ struct SavedModel {
     std::string dataFile;                     ///< the data file's name, without its folder
     std::optional<std::int64_t> rows;         ///< samples the fit used
     std::string programVersion;               ///< of the program that wrote the file
+    /// The cross-validation fold models with their sorted held-out residuals, which give
+    /// the prediction intervals; empty when the file keeps none (a model file, a JSON file
+    /// of version 1).
+    std::vector<FoldModel> folds;
 };
 
 /// Whether `value` lies outside the range feature `feature` was fitted on, as far as the

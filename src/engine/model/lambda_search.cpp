@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/model/coefficient_units.h"
 #include "engine/text/diagnostics.h"
 #include "engine/numerics/fit_loops.h"
 #include "engine/numerics/linear_prediction.h"
@@ -176,6 +177,26 @@ void predictHeldOut(const Matrix& x, FoldBlock test, const FoldFits& fits, std::
     }
 }
 
+/// Candidate `c`'s fold model in data units, with the sorted absolute residuals of the
+/// held-out predictions of its test rows; no coefficients when its fit failed or a
+/// coefficient is not finite.
+FoldModel foldModel(const std::vector<double>& y, FoldBlock test, const FoldFits& fits, std::size_t c,
+                    const std::vector<double>& heldOut) {
+    FoldModel model;
+    if (c >= fits.betas.size() || fits.betas[c].empty()) return model;
+    model.coefficients = dataUnitCoefficients(fits.betas[c], fits.features.mean, fits.features.deviation,
+                                              fits.labels.mean[0], fits.labels.deviation[0]);
+    // A model file keeps only finite numbers: a fold that overflowed gives no intervals.
+    const auto finite = [](double v) { return std::isfinite(v); };
+    if (!std::all_of(model.coefficients.begin(), model.coefficients.end(), finite)) return {};
+    for (std::size_t r = test.begin; r < test.end; ++r) {
+        const double residual = std::abs(y[r] - heldOut[r]);
+        if (std::isfinite(residual)) model.absResiduals.push_back(residual);
+    }
+    std::sort(model.absResiduals.begin(), model.absResiduals.end());
+    return model;
+}
+
 /// The search's answer to parameters it cannot work with.
 LambdaSearch fallbackSearch() {
     diagErr() << "[警告] 交叉验证参数无效，使用默认λ=0.1";
@@ -297,7 +318,7 @@ std::vector<CvScore> scoresOf(const std::vector<double>& candidates, const std::
 
 /// The scores of `candidates`, the chosen λ (`noneValid` when no candidate has a valid
 /// fold) and the held-out predictions at it, with the line that reports the choice.
-LambdaSearch finishSearch(const Matrix& x, const FoldPlan& plan, const std::vector<double>& candidates,
+LambdaSearch finishSearch(const Matrix& x, const std::vector<double>& y, const FoldPlan& plan, const std::vector<double>& candidates,
                           const std::vector<FoldFits>& fitsByFold, double noneValid) {
     LambdaSearch search;
     search.scores = scoresOf(candidates, fitsByFold);
@@ -307,6 +328,10 @@ LambdaSearch finishSearch(const Matrix& x, const FoldPlan& plan, const std::vect
         search.heldOut.assign(x.size(), std::numeric_limits<double>::quiet_NaN());
         for (std::size_t t = 0; t < plan.tests.size(); ++t)
             predictHeldOut(x, plan.tests[t], fitsByFold[t], best.index, search.heldOut);
+        for (std::size_t t = 0; t < plan.tests.size(); ++t) {
+            FoldModel fold = foldModel(y, plan.tests[t], fitsByFold[t], best.index, search.heldOut);
+            if (!fold.coefficients.empty() && !fold.absResiduals.empty()) search.foldModels.push_back(std::move(fold));
+        }
     }
     diagOut() << "[提示] 最优λ搜索完成：λ=" << bestLambda << " | 交叉验证MSE=" << best.mse;
     search.lambda = bestLambda;
@@ -366,7 +391,7 @@ LambdaSearch searchLambda(const Matrix& x, const std::vector<double>& y, int k, 
     const FoldPlan plan = foldPlan(x, k);
     FoldPass pass = fitFolds(x, y, plan, candidates, progress, 0);
     if (pass.cancelled) return cancelledSearch();
-    return finishSearch(x, plan, candidates, pass.fits, lambdaLo);
+    return finishSearch(x, y, plan, candidates, pass.fits, lambdaLo);
 }
 
 LambdaSearch searchLambdaExtended(const Matrix& x, const std::vector<double>& y, int k, const StepProgress& progress) {
@@ -407,7 +432,7 @@ LambdaSearch searchLambdaExtended(const Matrix& x, const std::vector<double>& y,
         for (std::size_t t = 0; t < fits.size(); ++t) joinFits(fits[t], std::move(wider.fits[t]), widenLow);
         candidates.insert(widenLow ? candidates.begin() : candidates.end(), added.begin(), added.end());
     }
-    return finishSearch(x, plan, candidates, fits, candidates.front());
+    return finishSearch(x, y, plan, candidates, fits, candidates.front());
 }
 
 }  // namespace matfit

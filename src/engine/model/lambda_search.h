@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/model/cv_plus.h"
 #include "engine/numerics/matrix.h"
 #include "engine/step_progress.h"
 
@@ -35,6 +36,9 @@ struct LambdaSearch {
     /// Per sample: the prediction of the model of the fold that held it out, fitted at
     /// the chosen λ; NaN where there is none. Empty when no fold was fitted.
     std::vector<double> heldOut;
+    /// Per fold fitted at the chosen λ, in fold order: its model in data units and the
+    /// sorted absolute residuals of its held-out predictions (the CV+ intervals' inputs).
+    std::vector<FoldModel> foldModels;
 };
 
 /// The rows of one fold: those it holds out and the rest, each with their targets.

@@ -32,6 +32,8 @@ inline constexpr std::string_view kResultsHeader = "\xc4\xbf\xb1\xea,\xa6\xcb,R2
 inline constexpr std::string_view kResultsSampleHeader = "\xd1\xf9\xb1\xbe\xb1\xe0\xba\xc5,\xca\xb5\xd1\xe9\xd6\xb5,\xd4\xa4\xb2\xe2\xd6\xb5,\xbe\xf8\xb6\xd4\xb2\xd0\xb2\xee,\xcf\xe0\xb6\xd4\xb2\xd0\xb2\xee(%)";
 /// ",预测值,超出范围": the columns a prediction file adds after the recipe's own
 inline constexpr std::string_view kPredictionColumns = ",\xd4\xa4\xb2\xe2\xd6\xb5,\xb3\xac\xb3\xf6\xb7\xb6\xce\xa7";
+/// ",预测下限,预测上限": the prediction interval's columns, after kPredictionColumns
+inline constexpr std::string_view kIntervalColumns = ",\xd4\xa4\xb2\xe2\xcf\xc2\xcf\xde,\xd4\xa4\xb2\xe2\xc9\xcf\xcf\xde";
 /// "、": between the names of the features out of range
 inline constexpr std::string_view kNameSeparator = "\xa1\xa2";
 /// "特征"

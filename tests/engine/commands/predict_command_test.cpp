@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "engine/commands/load_command.h"
 #include "engine/commands/predict_command.h"
 #include "engine/text/float_text.h"
+#include "engine/text/number_text.h"
 #include "qt_support/qt_text.h"
 #include "support/diag_capture.h"
 #include "support/gbk_text.h"
@@ -116,11 +118,14 @@ TEST_F(FittedExample, ColumnsMatchByNameInAnyOrderAndOutOfRangeValuesAreNamed) {
 
     const std::vector<std::string> lines = test::crlfLines(test::readFile(dir.file("new.csv_预测.csv")));
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(test::fromGbk(lines[0]), "批号,TiO2,ZnO,BaO,SrO,CaO,MgO,Li2O,K2O,Na2O,B2O3,Al2O3,SiO2,预测值,超出范围");
+    EXPECT_EQ(test::fromGbk(lines[0]),
+              "批号,TiO2,ZnO,BaO,SrO,CaO,MgO,Li2O,K2O,Na2O,B2O3,Al2O3,SiO2,预测值,超出范围,预测下限,预测上限");
     EXPECT_EQ(lines[1].substr(0, 2), "7,");
-    EXPECT_EQ(lines[1].back(), ',') << "nothing out of range";
-    const std::string flagged = test::fromGbk(lines[2]);
-    EXPECT_EQ(flagged.substr(flagged.rfind(',') + 1), "Na2O");
+    // 超出范围 is the third cell from the end, before the interval's bounds.
+    const std::vector<std::string> inRange = commaSeparated(lines[1]);
+    EXPECT_EQ(inRange[inRange.size() - 3], "") << "nothing out of range";
+    const std::vector<std::string> flagged = commaSeparated(test::fromGbk(lines[2]));
+    EXPECT_EQ(flagged[flagged.size() - 3], "Na2O");
 }
 
 TEST_F(FittedExample, TextColumnsAnywhereAreCarriedThroughInTheirPlaces) {
@@ -173,18 +178,104 @@ TEST_F(FittedExample, TextColumnsAnywhereAreCarriedThroughInTheirPlaces) {
         const std::vector<std::string> lines = test::crlfLines(test::readFile(dir.file("new.csv_预测.csv")));
         ASSERT_EQ(lines.size(), 3u);
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            // The recipe's columns, then 预测值 and 超出范围; GBK whatever the recipe file was.
+            // The recipe's columns, then 预测值, 超出范围 and the interval's two bounds; GBK
+            // whatever the recipe file was.
             const std::vector<std::string> cells = commaSeparated(test::fromGbk(lines[i]));
-            ASSERT_EQ(cells.size(), features.size() + 2 + 2) << i;
+            ASSERT_EQ(cells.size(), features.size() + 2 + 2 + 2) << i;
             EXPECT_EQ(cells.front(), c.firstCells[i]) << i;
-            EXPECT_EQ(cells[cells.size() - 3], c.lastCells[i]) << i;
+            EXPECT_EQ(cells[cells.size() - 5], c.lastCells[i]) << i;
         }
-        EXPECT_TRUE(test::fromGbk(lines[0]).ends_with(",预测值,超出范围"));
+        EXPECT_TRUE(test::fromGbk(lines[0]).ends_with(",预测值,超出范围,预测下限,预测上限"));
     }
     // The text file's line says which encoding it was read in.
     const PredictResult utf8 = predictRecipes(*saved, {dir.write("bom.csv", cases[0].bytes), dir.path()}, qtTextCodec());
     EXPECT_NE(std::find(utf8.log.begin(), utf8.log.end(), "注意：文件是UTF-8编码，已按UTF-8读入；导出的文件仍为GBK编码"),
               utf8.log.end());
+}
+
+/// The last two cells of each line after the header of the prediction file at `path`.
+std::vector<std::pair<std::string, std::string>> intervalCells(const std::string& path) {
+    std::vector<std::pair<std::string, std::string>> bounds;
+    const std::vector<std::string> lines = test::crlfLines(test::readFile(path));
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> cells = commaSeparated(lines[i]);
+        bounds.emplace_back(cells[cells.size() - 2], cells.back());
+    }
+    return bounds;
+}
+
+TEST_F(FittedExample, TheCurrentFitAndItsJsonFileGiveTheSameIntervalsAndAModelFileNone) {
+    const PredictResult current = predict(*saved, MATFIT_EXAMPLE_CSV);
+    ASSERT_TRUE(current.ok()) << current.reason;
+    EXPECT_EQ(current.level, kDefaultIntervalLevel);
+    EXPECT_NE(std::find(current.log.begin(), current.log.end(), "预测区间：95%（CV+，200个交叉验证残差）"),
+              current.log.end());
+    const PredictResult fromJson = predict(readBack("_模型.json"), MATFIT_EXAMPLE_CSV);
+    ASSERT_EQ(fromJson.recipes.size(), current.recipes.size());
+    for (std::size_t i = 0; i < current.recipes.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(current.recipes[i].interval && fromJson.recipes[i].interval);
+        EXPECT_EQ(fromJson.recipes[i].interval->lower, current.recipes[i].interval->lower);
+        EXPECT_EQ(fromJson.recipes[i].interval->upper, current.recipes[i].interval->upper);
+        EXPECT_LT(current.recipes[i].interval->lower, current.recipes[i].value);
+        EXPECT_GT(current.recipes[i].interval->upper, current.recipes[i].value);
+    }
+    const auto cells = intervalCells(dir.file("glass_density.csv_预测.csv"));
+    ASSERT_EQ(cells.size(), current.recipes.size());
+    EXPECT_EQ(cells[0].first, formatFixed(current.recipes[0].interval->lower, 6));
+    EXPECT_EQ(cells[0].second, formatFixed(current.recipes[0].interval->upper, 6));
+
+    // A narrower level gives narrower intervals inside the wider ones.
+    const PredictResult half = predictRecipes(*saved, {MATFIT_EXAMPLE_CSV, dir.path()}, {}, 500'000);
+    EXPECT_NE(std::find(half.log.begin(), half.log.end(), "预测区间：50%（CV+，200个交叉验证残差）"), half.log.end());
+    for (std::size_t i = 0; i < current.recipes.size(); ++i) {
+        EXPECT_GT(half.recipes[i].interval->lower, current.recipes[i].interval->lower) << i;
+        EXPECT_LT(half.recipes[i].interval->upper, current.recipes[i].interval->upper) << i;
+    }
+
+    // The model file keeps no fold models: the same predictions, empty interval cells, and a line saying so.
+    const PredictResult fromCsv = predict(readBack("_模型.csv"), MATFIT_EXAMPLE_CSV);
+    ASSERT_TRUE(fromCsv.ok()) << fromCsv.reason;
+    EXPECT_FALSE(fromCsv.level);
+    EXPECT_FALSE(fromCsv.recipes.front().interval);
+    EXPECT_NE(std::find_if(fromCsv.log.begin(), fromCsv.log.end(),
+                           [](const std::string& line) { return line.find("无法给出预测区间") != std::string::npos; }),
+              fromCsv.log.end());
+    for (const auto& [lower, upper] : intervalCells(dir.file("glass_density.csv_预测.csv"))) {
+        EXPECT_EQ(lower, "");
+        EXPECT_EQ(upper, "");
+    }
+}
+
+TEST(PredictRecipes, TooFewSamplesForTheLevelGiveUnboundedEndsAndSaySo) {
+    // 15 samples: a 95 % interval needs 19, a 80 % one 4.
+    test::DiagCapture diag;
+    test::ScratchFolder dir;
+    std::string text = "a,b,y\n";
+    for (int i = 0; i < 15; ++i)
+        text += std::to_string(i) + "," + std::to_string((i * 7) % 5) + "," + std::to_string(2 * i + (i % 3) * 0.1) + "\n";
+    const std::string data = dir.write("small.csv", text);
+    test::HeldWorkspace held;
+    ASSERT_TRUE(loadDataFile(held.workspace, data).ok());
+    const FitResult fit = fitInPlace(held.workspace, 1);
+    ASSERT_TRUE(fit.ok()) << fit.reason;
+    const std::optional<SavedModel> model = fittedModel(held.workspace, fit, data);
+    ASSERT_TRUE(model);
+    const PredictResult wide = predictRecipes(*model, {data, dir.path()}, {});
+    ASSERT_TRUE(wide.ok()) << wide.reason;
+    EXPECT_EQ(wide.recipes.front().interval->lower, -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(wide.recipes.front().interval->upper, std::numeric_limits<double>::infinity());
+    EXPECT_NE(std::find(wide.log.begin(), wide.log.end(),
+                        "注意：只有15个交叉验证残差，不足以给出95%预测区间的边界，预测下限写作-inf、预测上限写作inf；"
+                        "至少需要19个样本"),
+              wide.log.end());
+    EXPECT_EQ(intervalCells(dir.file("small.csv_预测.csv")).front(), std::make_pair(std::string("-inf"), std::string("inf")));
+    const PredictResult narrow = predictRecipes(*model, {data, dir.path()}, {}, 800'000);
+    EXPECT_TRUE(std::isfinite(narrow.recipes.front().interval->lower));
+    EXPECT_TRUE(std::isfinite(narrow.recipes.front().interval->upper));
+    EXPECT_EQ(std::count_if(narrow.log.begin(), narrow.log.end(),
+                            [](const std::string& line) { return line.starts_with("注意："); }),
+              0);
 }
 
 TEST_F(FittedExample, RecipesThatCannotBePredictedSayWhy) {

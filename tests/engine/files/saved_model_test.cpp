@@ -84,6 +84,11 @@ void expectIdentical(const SavedModel& read, const SavedModel& written) {
     EXPECT_EQ(read.dataFile, written.dataFile);
     EXPECT_EQ(read.rows, written.rows);
     EXPECT_EQ(read.programVersion, written.programVersion);
+    ASSERT_EQ(read.folds.size(), written.folds.size());
+    for (std::size_t f = 0; f < read.folds.size(); ++f) {
+        EXPECT_EQ(bits(read.folds[f].coefficients), bits(written.folds[f].coefficients));
+        EXPECT_EQ(bits(read.folds[f].absResiduals), bits(written.folds[f].absResiduals));
+    }
 }
 
 SavedModel roundTrip(const SavedModel& model) {
@@ -110,7 +115,7 @@ TEST(SavedModelJson, WritesEveryFieldInFileOrder) {
     model.lambdaOneSe.reset();
     EXPECT_EQ(savedModelJson(model), R"({
   "format": "matfit-model",
-  "format_version": 1,
+  "format_version": 2,
   "program_version": "1.2.2026.527",
   "property": "密度",
   "data_file": "glass.csv",
@@ -140,7 +145,8 @@ TEST(SavedModelJson, WritesEveryFieldInFileOrder) {
   "rmse": 123456789.12345679,
   "cv_r2": -0.3333333333333333,
   "cv_rmse": null,
-  "lambda_1se": null
+  "lambda_1se": null,
+  "folds": []
 }
 )");
 }
@@ -190,6 +196,69 @@ TEST(SavedModelJson, RandomDoublesReadBackToTheBit) {
         model.featureMax.push_back(std::abs(value));
     }
     expectIdentical(roundTrip(model), model);
+}
+
+/// smallModel with two fold models, as a fit of version 2 keeps them.
+SavedModel modelWithFolds() {
+    SavedModel model = smallModel();
+    model.folds = {{{1.0 / 3.0, 0.25, -1e-17}, {0.0, 0.1, 0.1, 2.75}}, {{-4.0, 1e-310, 7.0}, {2e-300, 3.0}}};
+    return model;
+}
+
+TEST(SavedModelJson, KeepsTheFoldModelsToTheBitAndAnOlderFileHasNone) {
+    const SavedModel model = modelWithFolds();
+    const std::string json = savedModelJson(model);
+    expectIdentical(roundTrip(model), model);
+    // One fold a line, its lists without spaces: what a residual costs is its digits and a comma.
+    EXPECT_TRUE(json.ends_with(",\n  \"folds\": [\n"
+                               "    {\"intercept\":0.3333333333333333,\"coef\":[0.25,-1e-17],\"abs_residuals\":[0.0,0.1,0.1,2.75]},\n"
+                               "    {\"intercept\":-4.0,\"coef\":[1e-310,7.0],\"abs_residuals\":[2e-300,3.0]}\n"
+                               "  ]\n}\n"))
+        << json;
+
+    // A version 1 file, written before the fold models were kept, still reads: without them.
+    std::string older = replaced(savedModelJson(smallModel()), "\"format_version\": 2", "\"format_version\": 1");
+    older = replaced(older, ",\n  \"folds\": []", "");
+    const SavedModelRead read = parseSavedModel(older, {});
+    ASSERT_TRUE(read.model) << read.error;
+    EXPECT_TRUE(read.model->folds.empty());
+}
+
+TEST(SavedModelJson, RefusesDamagedFoldModels) {
+    const std::string json = savedModelJson(modelWithFolds());
+    std::string manyFolds = "[";
+    for (std::size_t f = 0; f <= kMaxFoldModels; ++f)
+        manyFolds += std::string(f == 0 ? "" : ",") + R"({"intercept": 0, "coef": [0, 0], "abs_residuals": [1]})";
+    manyFolds += "]";
+    const std::string folds = json.substr(json.find("\"folds\": ") + 9);
+    const std::string beforeFolds = json.substr(0, json.find("\"folds\": ") + 9);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"folds not an array", beforeFolds + "{}\n}\n", "模型文件中folds不是数组"},
+        {"fold not an object", beforeFolds + "[1]\n}\n", "模型文件中folds的第1项不是对象"},
+        {"too many folds", beforeFolds + manyFolds + "\n}\n", "模型文件中folds超过64个"},
+        {"no intercept", replaced(json, "\"intercept\":-4.0,", ""), "模型文件缺少folds的第2项的intercept"},
+        {"intercept null", replaced(json, "\"intercept\":-4.0", "\"intercept\":null"),
+         "模型文件中folds的第2项的intercept不是有限数"},
+        {"a slope short", replaced(json, "1e-310,", ""), "模型文件中folds的第2项的coef个数与特征数不同"},
+        {"a slope a string", replaced(json, "1e-310", "\"x\""), "模型文件中folds的第2项的coef不是数值"},
+        {"residuals empty", replaced(json, "[2e-300,3.0]", "[]"),
+         "模型文件中folds的第2项的abs_residuals是空的"},
+        {"residuals out of order", replaced(json, "2.75", "0.05"),
+         "模型文件中folds的第1项的abs_residuals不是从0起从小到大排列的"},
+        {"a negative residual", replaced(json, "2e-300", "-2e-300"),
+         "模型文件中folds的第2项的abs_residuals不是从0起从小到大排列的"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SavedModelRead read = parseSavedModel(c.bytes, {});
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_FALSE(read.model);
+    }
 }
 
 /// Rows of a GBK data file: a sample number, then SiO2, Al2O3, 氧化钠 and the density,
@@ -312,9 +381,9 @@ TEST(SavedModel, DamagedContentGivesItsErrorAndNoModel) {
         {"another JSON object", R"({"format": "other", "features": []})", "不是matfit模型文件"},
         {"a JSON array", "[1, 2]", "不是matfit模型文件"},
         {"JSON cut in line 5", json.substr(0, json.find("\"property\"")), "模型文件第5行无法读取（不是有效的JSON）"},
-        {"later version", replaced(json, "\"format_version\": 1", "\"format_version\": 2"),
-         "模型文件版本过新（版本2，本程序只能读取版本1及以前的）"},
-        {"version not an integer", replaced(json, "\"format_version\": 1", "\"format_version\": 1.0"),
+        {"later version", replaced(json, "\"format_version\": 2", "\"format_version\": 3"),
+         "模型文件版本过新（版本3，本程序只能读取版本2及以前的）"},
+        {"version not an integer", replaced(json, "\"format_version\": 2", "\"format_version\": 1.0"),
          "模型文件中format_version不是大于等于1的整数"},
         {"no features", replaced(json, "\"features\"", "\"feature\""), "模型文件缺少features"},
         {"no feature",
@@ -363,9 +432,9 @@ TEST(ReadSavedModel, RefusesPathsThatAreNotReadableFiles) {
 #endif
     // Refused by its size alone: the sparse file is never read.
     const std::string huge = dir.write("huge.json", "");
-    std::filesystem::resize_file(huge, (std::uintmax_t{64} << 20) + 1);
+    std::filesystem::resize_file(huge, (std::uintmax_t{512} << 20) + 1);
     const SavedModelRead read = readSavedModel(huge, {});
-    EXPECT_EQ(read.error, "模型文件过大（超过64 MiB）：" + huge);
+    EXPECT_EQ(read.error, "模型文件过大（超过512 MiB）：" + huge);
     EXPECT_FALSE(read.model);
 }
 

@@ -146,6 +146,31 @@ TEST(SearchLambda, FoldErrorsAndHeldOutPredictionsAreThoseOfSeparateFoldModels) 
     }
 }
 
+TEST(SearchLambda, KeepsEachFoldModelAtTheChosenLambdaWithItsSortedHeldOutResiduals) {
+    test::DiagCapture diag;
+    Matrix x;
+    std::vector<double> y;
+    noisyRecipes(x, y);
+    const LambdaSearch search = searchLambda(x, y, 5, 1e-6, 10.0, 50);
+    ASSERT_EQ(search.foldModels.size(), 5u);
+    for (int f = 0; f < 5; ++f) {
+        SCOPED_TRACE(f);
+        const auto [trainX, trainY, testX, testY] = splitFold(x, y, f, 5);
+        const std::optional<RidgeFit> fit = fitRidge(trainX, trainY, search.lambda);
+        ASSERT_TRUE(fit);
+        const FoldModel& fold = search.foldModels[f];
+        ASSERT_EQ(fold.coefficients.size(), fit->model.coef.size());
+        for (std::size_t j = 0; j < fold.coefficients.size(); ++j)
+            EXPECT_NEAR(fold.coefficients[j], fit->model.coef[j], 1e-9) << "coefficient " << j;
+        // The residuals are those of the held-out predictions, |y − μ₋ₖ(x)|, ascending.
+        const std::size_t first = static_cast<std::size_t>(f) * (y.size() / 5);
+        std::vector<double> residuals;
+        for (std::size_t r = 0; r < testY.size(); ++r) residuals.push_back(std::abs(testY[r] - search.heldOut[first + r]));
+        std::sort(residuals.begin(), residuals.end());
+        EXPECT_EQ(fold.absResiduals, residuals);
+    }
+}
+
 TEST(LambdaOneSe, TakesTheLargestLambdaWithinOneStandardErrorOfTheBest) {
     // Fold errors 1…5 have a sample deviation of √2.5, so a standard error of √0.5.
     const double se = std::sqrt(0.5);
