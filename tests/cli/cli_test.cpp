@@ -13,6 +13,7 @@
 
 #include "cli/cli_predict.h"
 #include "cli/cli_run.h"
+#include "engine/commands/bootstrap_command.h"
 #include "engine/text/number_text.h"
 #include "support/address_space_limit.h"
 #include "support/log_lines.h"
@@ -322,6 +323,20 @@ TEST(MatfitCli, ABootstrapOfFewerThanTwoResamplesIsAUsageErrorBeforeAnyWork) {
         EXPECT_EQ(result.code, kExitUsage);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, "--bootstrap: not an integer of at least 2: " + std::to_string(replicates) + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("glass_density.csv_模型.csv")));
+    }
+}
+
+TEST(MatfitCli, ABootstrapOfMoreThanTheBoundIsAUsageErrorBeforeAnyWork) {
+    test::ScratchFolder dir;
+    for (const int replicates : {kMaxBootstrapReplicates + 1, 1000000000}) {
+        SCOPED_TRACE(replicates);
+        CliOptions options = exampleAsJson(dir);
+        options.bootstrapReplicates = replicates;
+        const CliRun result = run(options);
+        EXPECT_EQ(result.code, kExitUsage);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "--bootstrap: at most 100000 resamples: " + std::to_string(replicates) + "\n");
         EXPECT_FALSE(std::filesystem::exists(dir.file("glass_density.csv_模型.csv")));
     }
 }
