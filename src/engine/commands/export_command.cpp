@@ -84,7 +84,7 @@ void putInPlace(const OutputPlace& place, std::vector<PendingFile>& files, std::
             file.staged.discard();
             const std::string_view partner = outputNames(failedPartner->kind).what;
             why = std::string(names.what) + "文件未替换：它与" + std::string(partner) + "描述同一个模型，须一同保存，而" +
-                  std::string(partner) + "未能保存；原来的文件保持不变";
+                  std::string(partner) + "未能保存；原有的文件（如有）保持不变";
             notes.push_back("注意：" + why);
         } else if (!file.staged.commit()) {
             why = "无法用新文件替换原来的文件";

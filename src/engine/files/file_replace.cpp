@@ -141,8 +141,13 @@ ReplaceResult replaceFile(const std::string& path, const FileParts& nextPart) {
     const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
     const bool closed = std::fclose(file) == 0;
     if (written && flushed && closed && capturingSet) {
-        capturingSet->staged_.push_back(
-            std::make_unique<StagedReplacements::Staged>(StagedReplacements::Staged{temporaryPath, *target, std::move(cleanup)}));
+        try {
+            capturingSet->staged_.push_back(std::make_unique<StagedReplacements::Staged>(
+                StagedReplacements::Staged{temporaryPath, *target, std::move(cleanup)}));
+        } catch (...) {
+            std::remove(temporaryPath.c_str());  // out of memory: the temporary would be lost
+            throw;
+        }
         return ReplaceResult::Written;
     }
     if (written && flushed && closed && renameOver(temporaryPath, *target)) return ReplaceResult::Written;

@@ -19,8 +19,6 @@ public:
     OutputLock(const OutputLock&) = delete;
     OutputLock& operator=(const OutputLock&) = delete;
 
-    bool held() const { return fd_ >= 0; }
-
 private:
     std::string path_;
     int fd_ = -1;

@@ -111,9 +111,9 @@ TEST(WriteOutputFiles, TheModelFileAndItsJsonReplaceTheirOldFilesTogetherOrNotAt
     };
     const Case cases[] = {
         {"the disk full while the JSON, the last file, is written", OutputKind::FullPrecisionModel,
-         "注意：模型文件未替换：它与完整精度模型描述同一个模型，须一同保存，而完整精度模型未能保存；原来的文件保持不变"},
+         "注意：模型文件未替换：它与完整精度模型描述同一个模型，须一同保存，而完整精度模型未能保存；原有的文件（如有）保持不变"},
         {"a read-only model file", OutputKind::Model,
-         "注意：完整精度模型文件未替换：它与模型描述同一个模型，须一同保存，而模型未能保存；原来的文件保持不变"},
+         "注意：完整精度模型文件未替换：它与模型描述同一个模型，须一同保存，而模型未能保存；原有的文件（如有）保持不变"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
