@@ -64,9 +64,13 @@ bool targetAcceptsWrites(const std::string& path) {
 }
 
 std::string temporaryPathFor(const std::string& path) {
-    static thread_local std::mt19937_64 random{std::random_device{}()};
+    // Drawn afresh each time: an engine seeded once would give a forked copy of the
+    // process the same names, and the second run writing beside the same file could
+    // not create its temporary.
+    std::random_device random;
+    const auto bits = (static_cast<unsigned long long>(random()) << 32) ^ random();
     char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
+    std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", bits);
     return path + suffix;
 }
 

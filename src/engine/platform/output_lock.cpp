@@ -29,12 +29,18 @@ OutputLock::OutputLock(const std::string& path) : path_(path) {
     for (;;) {
         const int fd = ::open(path.c_str(), flags, 0600);
         if (fd < 0) return;
+        // Only a lock file of this user's own is waited for: one another user put there
+        // could be held by them for ever.
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) {
+            ::close(fd);
+            return;
+        }
         int locked;
         do locked = ::flock(fd, LOCK_EX);
         while (locked != 0 && errno == EINTR);
-        struct stat opened {};
         struct stat named {};
-        if (locked != 0 || ::fstat(fd, &opened) != 0) {
+        if (locked != 0) {
             ::close(fd);
             return;
         }

@@ -7,11 +7,12 @@
 namespace matfit {
 
 /// While alive, holds an exclusive advisory lock (flock) on the file at `path`, created
-/// for the purpose and removed again when the lock is let go; waits for a run that
-/// holds it. The lock file is opened without following a symbolic link. Where no lock
-/// can be had (a read-only folder, a file of that name that is another user's or a
-/// link, Windows) the holder goes on without one: the lock only keeps matfit's own runs
-/// apart, and each file is still replaced in one step.
+/// for the purpose (readable and writable by this user only) and removed again when the
+/// lock is let go; waits for a run that holds it. The lock file is opened without
+/// following a symbolic link, and only one of this user's own is waited for. Where no
+/// lock can be had (a folder this user may not create files in, a file of that name
+/// that is another user's, a link, Windows) the holder goes on without one: the lock
+/// keeps one user's runs apart, and each file is still replaced in one step.
 class OutputLock {
 public:
     explicit OutputLock(const std::string& path);
