@@ -219,6 +219,8 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     const ChartFigures figures = chartFigures(workspace.pairs(), workspace.fit->rel_residuals, kJsonSeparators);
     if (options.plots) {
         // The drawing's own lines come between the saved files' lines, as they happen.
+        // Each image is put in place on its own, after the model files: a chart that
+        // cannot be drawn (short of memory) never costs them.
         const ChartLogFn chartLog = [&](const QString& line) { print({line.toStdString()}); };
         for (OutputJob& job : chartImageJobs(figures, workspace, fit, chartLog)) {
             ExportResult chart = writeOutputFiles(place, {std::move(job)}, codec);
