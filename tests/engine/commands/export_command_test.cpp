@@ -170,6 +170,20 @@ TEST(WriteOutputFiles, TwoRunsAtOnceLeaveTheFilesOfOneOfThem) {
     }
 }
 
+// A link planted under the lock file's name is neither followed nor waited for: the
+// export goes on without the lock and the file the link names stays as it was.
+TEST(WriteOutputFiles, ALinkInThePlaceOfTheLockFileIsNotFollowed) {
+    test::ScratchFolder dir;
+    const std::string victim = dir.write("victim.txt", "secret");
+    const OutputPlace place{dir.file("d.csv"), std::nullopt};
+    std::filesystem::create_symlink(victim, outputLockPath(place));
+    const test::DiagCapture quiet;
+    EXPECT_TRUE(writeOutputFiles(place, textJobs("new"), {}).ok());
+    EXPECT_EQ(test::readFile(victim), "secret");
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(outputLockPath(place))));
+    for (const OutputKind kind : kModelFiles) EXPECT_EQ(test::readFile(outputPath(place, kind, {}).native), "new");
+}
+
 #endif
 
 TEST(ChartFigures, ResidualsThatAreAllZeroLeaveNothingToDraw) {
