@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_report.h"
+#include "engine/commands/bootstrap_command.h"
 #include "engine/commands/start_column.h"
 #include "engine/model/cv_plus.h"
 #include "matfit_version.h"
@@ -47,7 +48,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
                  "DATA.csv_交叉验证曲线.png");
     std::optional<std::string> replicates;
     app.add_option("--bootstrap", replicates,
-                   "after the fit, 95 % intervals of the coefficients from N resamples of the rows (N ≥ 2)")
+                   "after the fit, 95 % intervals of the coefficients from N resamples of the rows (" +
+                       std::to_string(kMinBootstrapReplicates) + " ≤ N ≤ " + std::to_string(kMaxBootstrapReplicates) +
+                       "; exit status 7 when they would not fit in memory)")
         ->type_name("N");
     // Not marked required: "predict" takes the place of DATA.csv.
     app.add_option("DATA.csv", options.dataPath, "data file: header line, feature columns, property last")

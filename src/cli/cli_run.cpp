@@ -124,7 +124,9 @@ nlohmann::json toJson(const Workspace& workspace, const FitResult& fit, const Ch
           {"lo", figures.range.lo}, {"hi", figures.range.hi}}},
         {"bins", {{"labels", figures.bins.labels}, {"counts", figures.bins.counts}, {"cumulative", figures.cumulative}}},
     };
-    // Files that were not written are null.
+    // Files that were not written are null, and so is the full-precision model when the
+    // fit gave none to write.
+    json[jsonFileKey(OutputKind::FullPrecisionModel)] = nullptr;
     for (const WrittenFile& file : exported.files) {
         json[jsonFileKey(file.kind)] =
             file.status == WriteStatus::Written ? nlohmann::json(file.path.shown) : nlohmann::json();
@@ -162,6 +164,11 @@ int exitCode(Outcome outcome) {
 int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     if (options.bootstrapReplicates && *options.bootstrapReplicates < kMinBootstrapReplicates) {
         printLine(err, "--bootstrap: not an integer of at least " + std::to_string(kMinBootstrapReplicates) + ": " +
+                           std::to_string(*options.bootstrapReplicates));
+        return kExitUsage;
+    }
+    if (options.bootstrapReplicates && *options.bootstrapReplicates > kMaxBootstrapReplicates) {
+        printLine(err, "--bootstrap: at most " + std::to_string(kMaxBootstrapReplicates) + " resamples: " +
                            std::to_string(*options.bootstrapReplicates));
         return kExitUsage;
     }
@@ -212,6 +219,8 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     const ChartFigures figures = chartFigures(workspace.pairs(), workspace.fit->rel_residuals, kJsonSeparators);
     if (options.plots) {
         // The drawing's own lines come between the saved files' lines, as they happen.
+        // Each image is put in place on its own, after the model files: a chart that
+        // cannot be drawn (short of memory) never costs them.
         const ChartLogFn chartLog = [&](const QString& line) { print({line.toStdString()}); };
         for (OutputJob& job : chartImageJobs(figures, workspace, fit, chartLog)) {
             ExportResult chart = writeOutputFiles(place, {std::move(job)}, codec);

@@ -41,7 +41,7 @@ struct CliOptions {
     /// with json or quiet.
     bool progress = false;
     /// Coefficient intervals from this many resamples after the fit; below
-    /// kMinBootstrapReplicates a usage error.
+    /// kMinBootstrapReplicates or above kMaxBootstrapReplicates a usage error.
     std::optional<int> bootstrapReplicates;
 };
 

@@ -236,9 +236,13 @@ TEST_F(ChartCommands, AnUnwritableModelFileStillGetsTheResidualFileWritten) {
     ASSERT_TRUE(QDir().mkdir(path + "_模型.csv"));
     const qsizetype before = logLines().size();
     form->btnExportMD->click();
-    EXPECT_EQ(linesSince(before), (QStringList{"模型保存失败:" + path + "_模型.csv", "拟合残差已保存:" + path + "_拟合残差.csv",
-                                               "完整精度模型已保存:" + path + "_模型.json"}));
+    // The JSON describes the same model as the model file, so it is not saved without it.
+    EXPECT_EQ(linesSince(before),
+              (QStringList{"模型保存失败:" + path + "_模型.csv", "拟合残差已保存:" + path + "_拟合残差.csv",
+                           "完整精度模型保存失败:" + path + "_模型.json",
+                           "注意：完整精度模型文件未替换：它与模型描述同一个模型，须一同保存，而模型未能保存；原有的文件（如有）保持不变"}));
     EXPECT_EQ(fileLines(path + "_拟合残差.csv").size(), 9);
+    EXPECT_FALSE(QFile::exists(path + "_模型.json"));
 }
 
 TEST_F(ChartCommands, ChartsOfferToSaveThemselvesAsImages) {

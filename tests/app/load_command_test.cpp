@@ -50,8 +50,8 @@ TEST_F(LoadCommand, ShowsRowsOfAnyLengthInTheGridsNumberTexts) {
          {{"序号", "a", "b", "c", "p"}, {"1", "0.3", "1E-7", "1.23456789012346E17", "2.123456789"}}},
         {"a,b,c,p\n1,2,3,4\n5,6\n",  // a row shorter than the header leaves empty cells
          {{"序号", "a", "b", "c", "p"}, {"1", "1", "2", "3", "4"}, {"2", "5", "", "", "6"}}},
-        {"a,p\n1,2,3\n",  // values beyond the header are not shown
-         {{"序号", "a", "p"}, {"1", "1", "3"}}},
+        {"a,p\n1,2\n4,5,6\n",  // values beyond the header are not shown (a first row so long is refused)
+         {{"序号", "a", "p"}, {"1", "1", "2"}, {"2", "4", "6"}}},
     };
     for (const Case& c : cases) {
         loadFile(writeCsv("shape.csv", QString::fromUtf8(c.csv)));

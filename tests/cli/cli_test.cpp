@@ -13,6 +13,7 @@
 
 #include "cli/cli_predict.h"
 #include "cli/cli_run.h"
+#include "engine/commands/bootstrap_command.h"
 #include "engine/text/number_text.h"
 #include "support/address_space_limit.h"
 #include "support/log_lines.h"
@@ -326,6 +327,20 @@ TEST(MatfitCli, ABootstrapOfFewerThanTwoResamplesIsAUsageErrorBeforeAnyWork) {
     }
 }
 
+TEST(MatfitCli, ABootstrapOfMoreThanTheBoundIsAUsageErrorBeforeAnyWork) {
+    test::ScratchFolder dir;
+    for (const int replicates : {kMaxBootstrapReplicates + 1, 1000000000}) {
+        SCOPED_TRACE(replicates);
+        CliOptions options = exampleAsJson(dir);
+        options.bootstrapReplicates = replicates;
+        const CliRun result = run(options);
+        EXPECT_EQ(result.code, kExitUsage);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "--bootstrap: at most 100000 resamples: " + std::to_string(replicates) + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("glass_density.csv_模型.csv")));
+    }
+}
+
 TEST(MatfitCli, NamesThatAreNotValidGbkShowReplacementCharacters) {
     test::ScratchFolder dir;
     CliOptions options;
@@ -388,6 +403,7 @@ TEST(MatfitCli, FailuresHaveTheirOwnExitCodesAndAlwaysSayWhy) {
     const std::string ragged = dir.write("ragged.csv", "a,b,y\n1,2,3\n4,5\n");
     const std::string withNaN = dir.write("nan.csv", "a,y\n1,2\nnan,3\n3,4\n4,5\n5,7\n6,6\n");
     const std::string good = dir.write("good.csv", "a,y\n1,2\n2,3\n3,4\n4,5\n5,7\n6,6\n");
+    const std::string wide = dir.write("wide.csv", "a,y\n1,2,3\n2,3,5\n3,4,6\n4,5,8\n");
     struct Case {
         std::string path;
         std::int32_t startColumn;
@@ -402,6 +418,8 @@ TEST(MatfitCli, FailuresHaveTheirOwnExitCodesAndAlwaysSayWhy) {
          "加载失败：无法打开CSV文件解析表头：" + dir.file("missing.csv")},
         {ragged, 1, {}, kExitExtractionError, "注意：文件第3行只有1列（第一行有2列，均不计最后的性质值）：第3列不是数字，或该行到此结束",
          "原始数据行数列数不一致（第一行有2列，当前行有1列）：文件第3行只有1列（第一行有2列，均不计最后的性质值）：第3列不是数字，或该行到此结束"},
+        {wide, 1, {}, kExitExtractionError, "原因：文件第2行有3个数值，而表头只有2列，多出的数值没有列名：请在表头补上列名，或删去多余的数值",
+         "加载失败：CSV文件第2行有3个数值，而表头只有2列：" + wide},
         {good, 0, {}, kExitExtractionError, "数据已成功加载到网格！共6行数据，1个特征",
          "起始列索引不能为负数（当前指定: -1）：特征开始列是第0列，而可选的是第1~1列（数据共1个特征列，不含最后的性质列）"},
         {good, std::numeric_limits<std::int32_t>::min(), {}, kExitExtractionError,

@@ -116,6 +116,15 @@ std::vector<BadInput> badInputs() {
                                                                    "警告：第3行列数不匹配，跳过"} +
                                   legacyLoaded(5)});
 
+    // The empty name vanishes with its commas: three values per row under two names.
+    cases.push_back({.name = "HeaderWithAnEmptyName",
+                     .bytes = toGbk(QStringLiteral("SiO2,,密度\n")) + kGlassRows,
+                     .diagnostic = "[错误] CSV文件第2行有3个数值，而表头只有2列：{path}",
+                     .loadLog = {"加载失败", "原因：文件第2行有3个数值，而表头只有2列，多出的数值没有列名：请在表头补上列名，或删去多余的数值"},
+                     .fitEnd = FitEnd::NotLoaded,
+                     // The legacy reader keeps the empty name.
+                     .legacyLog = QStringList{"CSV表头解析成功：", "  氧化物列表：SiO2, ", "  性能指标：密度"} + legacyLoaded(6)});
+
     cases.push_back({.name = "CarriageReturnLineEnds",
                      .bytes = toGbk(QStringLiteral("SiO2,Al2O3,密度\r70,1,2.31\r65.5,2,2.4\r")),
                      .diagnostic = "[错误] CSV文件中无有效数据：{path}",

@@ -6,12 +6,29 @@
 
 #include "engine/commands/feature_columns.h"
 #include "engine/model/model_checks.h"
+#include "engine/numerics/parallel.h"
+#include "engine/platform/available_memory.h"
 #include "engine/text/number_text.h"
 
 namespace matfit {
 namespace {
 
 constexpr int kIntervalDecimals = 6;
+
+/// What the bootstrap says it was doing when memory runs out.
+constexpr std::string_view kComputingIntervals = "计算系数区间";
+
+/// Bytes the bootstrap of n rows of p features holds at its peak: every replicate's
+/// q = p + 1 coefficients (a vector each, with its heap block) until the percentiles are
+/// taken, and per worker thread one resample (its rows, targets, picked rows and draw counts).
+std::size_t bootstrapBytes(std::size_t n, std::size_t p, int replicates) {
+    constexpr std::size_t kBlock = 16;  // a heap block's own bookkeeping
+    const std::size_t perRefit = sizeof(std::vector<double>) + kBlock + (p + 1) * sizeof(double);
+    const std::size_t perResample =
+        n * (sizeof(std::vector<double>) + kBlock + p * sizeof(double) + sizeof(double) + sizeof(std::size_t) +
+             sizeof(std::uint32_t));
+    return static_cast<std::size_t>(replicates) * perRefit + workerCount() * perResample;
+}
 
 /// The coefficients belong to the workspace's rows: one per column plus the intercept, all finite.
 bool hasFit(const Workspace& workspace) {
@@ -49,6 +66,16 @@ BootstrapResult resampleAndRefit(const Workspace& workspace, int replicates, con
                       "自助法重抽样次数至少为" + std::to_string(kMinBootstrapReplicates) + "（当前：" + std::to_string(replicates) + "）",
                       false);
     }
+    if (replicates > kMaxBootstrapReplicates) {
+        return failed(std::move(result), Outcome::FitFailed,
+                      "自助法重抽样次数至多为" + std::to_string(kMaxBootstrapReplicates) + "（当前：" + std::to_string(replicates) + "）",
+                      false);
+    }
+    // Refused before the refits start rather than when their results no longer fit,
+    // hours later.
+    const std::size_t bytesNeeded = bootstrapBytes(workspace.rows().size(), workspace.rows().front().size(), replicates);
+    if (const std::optional<std::size_t> available = availableMemory(); available && bytesNeeded > *available)
+        return outOfMemory<BootstrapResult>(kComputingIntervals, bytesNeeded);
     result.intervals = bootstrapCoefficientIntervals(workspace.rows(), workspace.targets(), workspace.fit->model.lambda,
                                                      replicates, kBootstrapSeed, progress);
     const CoefficientIntervals& intervals = result.intervals;
@@ -75,7 +102,7 @@ BootstrapResult cancelledBootstrap() {
 }
 
 BootstrapResult bootstrapCoefficients(Workspace workspace, int replicates, const BootstrapProgress& progress) {
-    return reportingOutOfMemory<BootstrapResult>("计算系数区间", 0,
+    return reportingOutOfMemory<BootstrapResult>(kComputingIntervals, 0,
                                            [&] { return resampleAndRefit(workspace, replicates, progress); });
 }
 

@@ -1,5 +1,7 @@
 #include "engine/commands/export_command.h"
 
+#include <algorithm>
+
 #include "engine/commands/out_of_memory.h"
 
 #include "engine/commands/failure_detail.h"
@@ -7,6 +9,7 @@
 #include "engine/files/model_json.h"
 #include "engine/files/output_text.h"
 #include "engine/files/residual_csv.h"
+#include "engine/platform/output_lock.h"
 
 namespace matfit {
 namespace {
@@ -40,34 +43,82 @@ void ExportResult::append(ExportResult later) {
 
 namespace {
 
-ExportResult writeEachOutputFile(const OutputPlace& place, const std::vector<OutputJob>& jobs, const TextCodec& codec) {
-    ExportResult result;
-    std::string firstNothingToDraw;
+/// One job's file, written to its temporary and waiting to be put in place.
+struct PendingFile {
+    OutputKind kind;
+    OutputPath path;
+    WriteStatus status;
+    std::string reason;  ///< why it failed
+    StagedReplacements staged;
+};
+
+/// Writes every job's file to its temporary; none is in place yet.
+std::vector<PendingFile> writeTemporaries(const OutputPlace& place, const std::vector<OutputJob>& jobs,
+                                          const TextCodec& codec) {
+    std::vector<PendingFile> files;
+    files.reserve(jobs.size());
     for (const OutputJob& job : jobs) {
-        const OutputNames& names = outputNames(job.kind);
-        const OutputPath path = outputPath(place, job.kind, codec);
-        WriteStatus status;
-        std::string reason;
-        {
-            const FailureDetail detail;
-            status = job.write(path.native);
-            if (status == WriteStatus::Failed) reason = detail.reason(std::string(names.failedLine) + path.shown);
+        PendingFile& file = files.emplace_back(PendingFile{job.kind, outputPath(place, job.kind, codec), {}, {}, {}});
+        const FailureDetail detail;
+        file.status = file.staged.capture([&] { return job.write(file.path.native); });
+        if (file.status == WriteStatus::Failed)
+            file.reason = detail.reason(std::string(outputNames(job.kind).failedLine) + file.path.shown);
+    }
+    return files;
+}
+
+/// Puts the written files in place, in order, under the outputs' lock, so that the files
+/// a concurrent run leaves are never mixed with these. A file written together with one
+/// that failed is withheld (its old file stays, and a "注意：" line in `notes` says why),
+/// so that the model file and its JSON always describe the same fit.
+void putInPlace(const OutputPlace& place, std::vector<PendingFile>& files, std::vector<std::string>& notes) {
+    const OutputLock lock(outputLockPath(place));
+    for (PendingFile& file : files) {
+        if (file.status != WriteStatus::Written) continue;
+        const OutputNames& names = outputNames(file.kind);
+        const auto failedPartner = std::find_if(files.begin(), files.end(), [&](const PendingFile& other) {
+            return other.status == WriteStatus::Failed && writtenTogether(file.kind, other.kind);
+        });
+        std::string why;
+        if (failedPartner != files.end()) {
+            file.staged.discard();
+            const std::string_view partner = outputNames(failedPartner->kind).what;
+            why = std::string(names.what) + "文件未替换：它与" + std::string(partner) + "描述同一个模型，须一同保存，而" +
+                  std::string(partner) + "未能保存；原有的文件（如有）保持不变";
+            notes.push_back("注意：" + why);
+        } else if (!file.staged.commit()) {
+            why = "无法用新文件替换原来的文件";
+        } else {
+            continue;
         }
-        result.files.push_back({job.kind, path, status});
-        switch (status) {
+        file.status = WriteStatus::Failed;
+        file.reason = std::string(names.failedLine) + file.path.shown + "：" + why;
+    }
+}
+
+ExportResult writeEachOutputFile(const OutputPlace& place, const std::vector<OutputJob>& jobs, const TextCodec& codec) {
+    std::vector<PendingFile> files = writeTemporaries(place, jobs, codec);
+    std::vector<std::string> notes;
+    putInPlace(place, files, notes);
+    ExportResult result;
+    for (const PendingFile& file : files) {
+        const OutputNames& names = outputNames(file.kind);
+        result.files.push_back({file.kind, file.path, file.status});
+        switch (file.status) {
             case WriteStatus::Written:
-                result.log.push_back(std::string(names.savedLine) + path.shown);
+                result.log.push_back(std::string(names.savedLine) + file.path.shown);
                 break;
             case WriteStatus::Failed:
-                result.log.push_back(std::string(names.failedLine) + path.shown);
-                escalate(result, Outcome::WriteFailed, reason);
+                result.log.push_back(std::string(names.failedLine) + file.path.shown);
+                escalate(result, Outcome::WriteFailed, file.reason);
                 break;
             case WriteStatus::NothingToDraw:
-                result.log.push_back(std::string(names.what) + std::string(kNothingToDrawLine) + path.shown);
+                result.log.push_back(std::string(names.what) + std::string(kNothingToDrawLine) + file.path.shown);
                 escalate(result, Outcome::NothingToDraw, result.log.back());
                 break;
         }
     }
+    result.log.insert(result.log.end(), notes.begin(), notes.end());
     return result;
 }
 

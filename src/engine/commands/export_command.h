@@ -43,6 +43,12 @@ struct ExportResult : CommandResult {
 /// "<what>未保存（无可绘制的数据）:<path>". The outcome is WriteFailed when any file
 /// failed, else NothingToDraw when any had nothing to show, else Ok; the reason names
 /// the first file that failed (or had nothing to show) and why.
+/// Every file is first written whole to a temporary beside its target; only then are
+/// they renamed into place, one after another, under the lock of outputLockPath, so two
+/// runs on the same outputs never leave a mix of both. The model file and its JSON
+/// (writtenTogether) replace their old files together or not at all: when one of them
+/// failed, the other is withheld and counts as failed, with a "注意：" line after the
+/// files' lines saying why. Any other file is put in place whatever became of the rest.
 ExportResult writeOutputFiles(const OutputPlace& place, const std::vector<OutputJob>& jobs, const TextCodec& codec);
 
 /// The model file and the residual file of the workspace's last fit, then

@@ -53,6 +53,18 @@ PendingLoad readForLoading(const std::string& path, const TextCodec& codec, cons
                       << "个数值：" << path;
             set.status = LoadStatus::HeaderWiderThanData;
         }
+        // More values than names: the fit would take the extra ones for features that the
+        // model file cannot name. The first row sets the columns a fit takes; a later row of
+        // another length is only noted here, as the fit refuses it with its place.
+        if (set.status == LoadStatus::Loaded && set.rows.front().size() >= set.featureNames.size() + 1) {
+            const std::string counts = sampleLineText(set, 0) + "有" + std::to_string(set.rows.front().size() + 1) +
+                                       "个数值，而表头只有" + std::to_string(set.headerColumns()) + "列";
+            diagErr() << "[错误] CSV" << counts << "：" << path;
+            read.outcome = Outcome::RaggedRows;
+            read.log = {"加载失败", "原因：" + counts + "，多出的数值没有列名：请在表头补上列名，或删去多余的数值"};
+            read.reason = detail.reason("加载失败");
+            return read;
+        }
         if (set.status != LoadStatus::Loaded) {
             read.outcome = Outcome::LoadFailed;
             read.log = {"加载失败", "原因：" + whyNotLoaded(set.status)};

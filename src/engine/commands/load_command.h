@@ -25,7 +25,9 @@ struct LoadResult : CommandResult {
 /// LoadFailed, log "加载失败" and a "原因：" line naming the kind of file) the workspace
 /// stays exactly as it was: the data set, `featureRows`, `targetValues` and the fit.
 /// Only a regular file loads (a device or a pipe is refused before it is opened), and a
-/// header that names more columns than any row has numbers is refused. When the data
+/// header that names more columns than any row has numbers is refused. So is a first
+/// data row with more numbers than the header has names (outcome RaggedRows, its "原因："
+/// line giving its file line and both counts), as no column of a fit may lack a name. When the data
 /// set needs more memory than the process can get (estimated after the first lines, or
 /// an allocation failed) the outcome is OutOfMemory with the one line of
 /// outOfMemoryLine; when `progress` (per mille of the file read, every few MB, and 1000

@@ -24,12 +24,27 @@ const OutputNames& outputNames(OutputKind kind) {
     return model;
 }
 
-OutputPath outputPath(const OutputPlace& place, OutputKind kind, const TextCodec& codec) {
+namespace {
+
+/// The outputs' path without their suffix: the data file's, or its name in the folder.
+std::string outputBase(const OutputPlace& place) {
     namespace fs = std::filesystem;
     const fs::path data(place.dataPath);
-    const fs::path base = place.folder ? fs::path(*place.folder) / data.filename() : data;
-    const std::string native = fs::absolute(base).string() + codec.nativePath(outputNames(kind).suffix);
+    return fs::absolute(place.folder ? fs::path(*place.folder) / data.filename() : data).string();
+}
+
+/// The kind a file is put in place with.
+OutputKind group(OutputKind kind) { return kind == OutputKind::FullPrecisionModel ? OutputKind::Model : kind; }
+
+}  // namespace
+
+OutputPath outputPath(const OutputPlace& place, OutputKind kind, const TextCodec& codec) {
+    const std::string native = outputBase(place) + codec.nativePath(outputNames(kind).suffix);
     return {native, codec.shownPath(native)};
 }
+
+std::string outputLockPath(const OutputPlace& place) { return outputBase(place) + ".lock"; }
+
+bool writtenTogether(OutputKind a, OutputKind b) { return group(a) == group(b); }
 
 }  // namespace matfit

@@ -45,4 +45,13 @@ struct OutputPath {
 /// The absolute path of `kind`'s file for `place`.
 OutputPath outputPath(const OutputPlace& place, OutputKind kind, const TextCodec& codec);
 
+/// The lock file that keeps two runs writing `place`'s outputs apart: beside them, the
+/// data file's name followed by ".lock" (file-name encoding). It exists only while a
+/// run moves its files into place.
+std::string outputLockPath(const OutputPlace& place);
+
+/// Whether the files of `a` and `b` describe one model and so are put in place together
+/// or not at all: the model file and its full-precision JSON.
+bool writtenTogether(OutputKind a, OutputKind b);
+
 }  // namespace matfit

@@ -96,8 +96,9 @@ LoadStatus openDataFile(const std::string& path, OpenedFile& opened);
 LoadStatus refuseNul(const std::string& path);
 
 /// Most numbers a data row may hold under a header of `headerColumns` names: twice as
-/// many and 16 more. A row a little longer than its header loads (the table shows its
-/// first values); one far longer is no row of this table.
+/// many and 16 more. A row a little longer than its header is read (the table shows its
+/// first values; the load refuses such a first row and notes a later one, which the fit
+/// refuses); one far longer is no row of this table.
 std::size_t maxRowValues(std::size_t headerColumns);
 
 /// Bytes one loaded row of `values` numbers takes: its values but the last as a vector

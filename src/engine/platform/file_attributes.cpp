@@ -16,7 +16,9 @@ namespace matfit {
 
 bool adoptFileAttributes(const std::string& existing, std::FILE* replacement) {
     struct stat old {};
-    if (::stat(existing.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return true;
+    // lstat: `existing` is a file whose links were resolved already; should it have become
+    // a link since, the rights of whatever it names now are not taken over.
+    if (::lstat(existing.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return true;
     const int fd = ::fileno(replacement);
     struct stat fresh {};
     // Only a file this process created: never a device or pipe handed in instead.

@@ -7,6 +7,7 @@
 #include "engine/commands/bootstrap_command.h"
 #include "engine/commands/fit_command.h"
 #include "engine/text/number_text.h"
+#include "support/address_space_limit.h"
 #include "support/diag_capture.h"
 #include "support/held_workspace.h"
 #include "support/log_lines.h"
@@ -87,6 +88,7 @@ TEST(BootstrapCoefficients, RefusesWithoutAFitOrWithTooFewReplicates) {
         {unfitted.workspace, 20, "自助法需要先成功拟合模型"},
         {stale->workspace, 20, "自助法需要先成功拟合模型"},
         {fitted->workspace, 1, "自助法重抽样次数至少为2（当前：1）"},
+        {fitted->workspace, 100001, "自助法重抽样次数至多为100000（当前：100001）"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -96,6 +98,32 @@ TEST(BootstrapCoefficients, RefusesWithoutAFitOrWithTooFewReplicates) {
         EXPECT_TRUE(result.log.empty());
         EXPECT_TRUE(result.intervals.lo.empty());
     }
+}
+
+TEST(BootstrapCoefficients, ResamplesWhoseCoefficientsWouldNotFitInMemoryAreRefusedBeforeAnyRefit) {
+    if (!test::canLimitAddressSpace()) GTEST_SKIP() << "no address-space limit here";
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    // 100 000 replicates of 201 coefficients keep about 165 MB; the child has 32 MB to spare.
+    EXPECT_EXIT(
+        {
+            test::DiagCapture diag;
+            Matrix rows;
+            std::vector<double> targets;
+            for (int i = 0; i < 300; ++i) {
+                std::vector<double> row;
+                for (int j = 0; j < 200; ++j) row.push_back(((i + 1) * (j + 3) * 7919) % 101);
+                targets.push_back(row[0] - 0.5 * row[1] + (i % 7));
+                rows.push_back(std::move(row));
+            }
+            test::HeldWorkspace held(rows, targets);
+            if (!fitInPlace(held.workspace, 1, {}).ok()) std::_Exit(1);
+            if (!test::limitAddressSpace(32 << 20)) std::_Exit(2);
+            const BootstrapResult result = bootstrapCoefficients(held.workspace, kMaxBootstrapReplicates);
+            if (result.outcome != Outcome::OutOfMemory) std::_Exit(10 + static_cast<int>(result.outcome));
+            if (result.log.size() != 1 || !result.log.front().starts_with("内存不足：计算系数区间约需")) std::_Exit(3);
+            std::_Exit(result.intervals.lo.empty() ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(BootstrapCoefficients, StoppedByProgressIsCancelled) {

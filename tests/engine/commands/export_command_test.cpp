@@ -1,10 +1,18 @@
 // Output files through the command layer: names, log lines, outcomes and reasons.
+#include <cstdio>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "engine/commands/chart_figures_command.h"
 #include "engine/commands/export_command.h"
+#include "engine/files/output_text.h"
 #include "support/diag_capture.h"
 #include "support/held_workspace.h"
 #include "support/scratch_folder.h"
@@ -71,6 +79,112 @@ TEST(WriteOutputFiles, WritesTheModelFilesOfAFit) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("d.csv_模型.csv")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("d.csv_拟合残差.csv")));
 }
+
+#ifndef _WIN32
+
+/// The model file, the residual file and the model's JSON, each holding `text`.
+std::vector<OutputJob> textJobs(const std::string& text) {
+    const auto writes = [text](const std::string& path) {
+        OutputText out;
+        out << text;
+        return out.writeTo(path) ? WriteStatus::Written : WriteStatus::Failed;
+    };
+    return {{OutputKind::Model, writes}, {OutputKind::Residuals, writes}, {OutputKind::FullPrecisionModel, writes}};
+}
+
+constexpr OutputKind kModelFiles[] = {OutputKind::Model, OutputKind::Residuals, OutputKind::FullPrecisionModel};
+
+std::size_t entriesIn(const std::string& folder) {
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
+}
+
+// The model file and its JSON describe one fit: a failure of either keeps both old
+// files, while the residual file is replaced whatever became of them (as it always was).
+TEST(WriteOutputFiles, TheModelFileAndItsJsonReplaceTheirOldFilesTogetherOrNotAtAll) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    test::DiagCapture diag;
+    struct Case {
+        const char* what;
+        OutputKind failing;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"the disk full while the JSON, the last file, is written", OutputKind::FullPrecisionModel,
+         "注意：模型文件未替换：它与完整精度模型描述同一个模型，须一同保存，而完整精度模型未能保存；原有的文件（如有）保持不变"},
+        {"a read-only model file", OutputKind::Model,
+         "注意：完整精度模型文件未替换：它与模型描述同一个模型，须一同保存，而模型未能保存；原有的文件（如有）保持不变"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScratchFolder dir;
+        const OutputPlace place{dir.file("d.csv"), std::nullopt};
+        for (const OutputKind kind : kModelFiles) dir.write("d.csv" + std::string(outputNames(kind).suffix), "old");
+        const std::string failingPath = outputPath(place, c.failing, {}).native;
+        if (c.failing == OutputKind::Model) ASSERT_EQ(::chmod(failingPath.c_str(), 0444), 0);
+        const TemporaryFileOpener before = setTemporaryFileOpener([&](const std::string& temporary) {
+            return temporary.starts_with(failingPath) ? std::fopen("/dev/full", "wb") : std::fopen(temporary.c_str(), "wbx");
+        });
+        const ExportResult result = writeOutputFiles(place, textJobs("new"), {});
+        setTemporaryFileOpener(before);
+
+        EXPECT_EQ(result.outcome, Outcome::WriteFailed);
+        EXPECT_EQ(test::readFile(outputPath(place, OutputKind::Model, {}).native), "old");
+        EXPECT_EQ(test::readFile(outputPath(place, OutputKind::FullPrecisionModel, {}).native), "old");
+        EXPECT_EQ(test::readFile(outputPath(place, OutputKind::Residuals, {}).native), "new");
+        EXPECT_EQ(result.log, (std::vector<std::string>{"模型保存失败:" + dir.file("d.csv_模型.csv"),
+                                                        "拟合残差已保存:" + dir.file("d.csv_拟合残差.csv"),
+                                                        "完整精度模型保存失败:" + dir.file("d.csv_模型.json"), c.note}));
+        EXPECT_EQ(entriesIn(dir.path()), 3u);  // no temporary and no lock file left
+    }
+}
+
+// Two runs exporting the same outputs at once, again and again: the files left are
+// always all of one run, never some of each.
+TEST(WriteOutputFiles, TwoRunsAtOnceLeaveTheFilesOfOneOfThem) {
+    test::ScratchFolder dir;
+    const OutputPlace place{dir.file("d.csv"), std::nullopt};
+    // Large enough that writing takes longer than a rename.
+    const auto runText = [](int round, char run) { return std::string(256 << 10, run) + std::to_string(round); };
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        pid_t children[2];
+        for (int i = 0; i < 2; ++i) {
+            const char run = static_cast<char>('a' + i);
+            children[i] = ::fork();
+            ASSERT_GE(children[i], 0);
+            if (children[i] == 0) {
+                const test::DiagCapture quiet;
+                std::_Exit(writeOutputFiles(place, textJobs(runText(round, run)), {}).ok() ? 0 : 1);
+            }
+        }
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const std::string model = test::readFile(outputPath(place, OutputKind::Model, {}).native);
+        EXPECT_TRUE(model == runText(round, 'a') || model == runText(round, 'b'));
+        for (const OutputKind kind : kModelFiles) EXPECT_TRUE(test::readFile(outputPath(place, kind, {}).native) == model);
+        EXPECT_EQ(entriesIn(dir.path()), 3u);
+    }
+}
+
+// A link planted under the lock file's name is neither followed nor waited for: the
+// export goes on without the lock and the file the link names stays as it was.
+TEST(WriteOutputFiles, ALinkInThePlaceOfTheLockFileIsNotFollowed) {
+    test::ScratchFolder dir;
+    const std::string victim = dir.write("victim.txt", "secret");
+    const OutputPlace place{dir.file("d.csv"), std::nullopt};
+    std::filesystem::create_symlink(victim, outputLockPath(place));
+    const test::DiagCapture quiet;
+    EXPECT_TRUE(writeOutputFiles(place, textJobs("new"), {}).ok());
+    EXPECT_EQ(test::readFile(victim), "secret");
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(outputLockPath(place))));
+    for (const OutputKind kind : kModelFiles) EXPECT_EQ(test::readFile(outputPath(place, kind, {}).native), "new");
+}
+
+#endif
 
 TEST(ChartFigures, ResidualsThatAreAllZeroLeaveNothingToDraw) {
     const std::vector<PredictionPair> pairs{{2, 2}, {2, 2}, {2, 2}};

@@ -20,6 +20,7 @@
 #include "support/failing_allocation.h"
 #include "support/gbk_text.h"
 #include "support/held_workspace.h"
+#include "support/log_lines.h"
 #include "support/scratch_folder.h"
 
 namespace matfit {
@@ -175,6 +176,39 @@ TEST(LoadDataFile, AFailureSaysWhyAndKeepsTheWorkspaceAsItWas) {
     }
     // The diagnostics still reach the sink installed before the command.
     EXPECT_TRUE(diag.hasError("[错误] CSV文件为空：" + dir.file("empty.csv")));
+}
+
+TEST(LoadDataFile, AFirstRowWithMoreValuesThanTheHeaderHasNamesIsRefusedWithBothCounts) {
+    test::DiagCapture diag;
+    test::ScratchFolder dir;
+    Held held;
+    loadBefore(held, dir);
+    struct Case {
+        const char* name;
+        const char* content;
+        const char* counts;
+    };
+    // An empty name vanishes with the run of commas around it.
+    const Case cases[] = {
+        {"short_header.csv", "a,y\n1,2,3\n4,5,6\n", "文件第2行有3个数值，而表头只有2列"},
+        {"empty_name.csv", "a,,y\n1,2,3\n4,5,6\n", "文件第2行有3个数值，而表头只有2列"},
+        {"after_text.csv", "a,b,y\nremark\n1,2,3,4,5\n1,2,3\n", "文件第3行有5个数值，而表头只有3列"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write(c.name, c.content);
+        const LoadResult result = loadDataFile(held.workspace, path);
+        EXPECT_EQ(result.outcome, Outcome::RaggedRows);
+        EXPECT_EQ(result.log, (std::vector<std::string>{
+                                  "加载失败", "原因：" + std::string(c.counts) +
+                                                  "，多出的数值没有列名：请在表头补上列名，或删去多余的数值"}));
+        EXPECT_EQ(result.reason, "加载失败：CSV" + std::string(c.counts) + "：" + path);
+        EXPECT_TRUE(holdsTheDataSetBefore(held));
+    }
+    // A later row that is longer loads, noted; the fit refuses it where it is.
+    const LoadResult later = loadDataFile(held.workspace, dir.write("later.csv", "a,y\n1,2\n3,4,5\n"));
+    EXPECT_TRUE(later.ok()) << later.reason;
+    EXPECT_NE(test::lineStartingWith(later.log, "注意：文件第3行有2列"), "") << later.log.back();
 }
 
 TEST(LoadDataFile, OnlyRegularFilesLoadAndNoneIsWaitedFor) {

@@ -14,6 +14,7 @@
 #include "engine/files/file_replace.h"
 #include "engine/files/output_text.h"
 #include "engine/platform/sanitizers.h"
+#include "support/diag_capture.h"
 #include "support/scratch_folder.h"
 
 namespace matfit {
@@ -140,6 +141,58 @@ TEST(ReplaceFile, WritesThroughSymbolicLinksToTheFileTheyName) {
     EXPECT_EQ(test::readFile(real), "second");
     EXPECT_EQ(filesIn(dir), 5u);  // the four links and the folder
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("data")), fs::directory_iterator()), 2);
+}
+
+// A link in a shared sticky folder is followed only as the kernel's protected_symlinks
+// rule would: when it is the user's own or the folder owner's. Run as root, the test
+// gives the links and folders another user id.
+TEST(ReplaceFile, FollowsALinkInASharedStickyFolderOnlyWhenTheKernelWould) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a link another owner needs root";
+    constexpr uid_t kOtherUser = 54321;
+    const uid_t self = ::geteuid();
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in a sticky world-writable folder", 01777, self, kOtherUser, false},
+        {"the user's own link there", 01777, self, self, true},
+        {"the folder owner's link there", 01777, kOtherUser, kOtherUser, true},
+        {"another user's link in a world-writable folder without the sticky bit", 0777, self, kOtherUser, true},
+        {"another user's link in a sticky folder only its owner may write", 01755, self, kOtherUser, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScratchFolder dir;
+        fs::create_directory(dir.file("private"));
+        const std::string victim = dir.write("private/important.txt", "secret");
+        ASSERT_EQ(::chmod(dir.file("private").c_str(), 0700), 0);
+        const std::string shared = dir.file("shared");
+        fs::create_directory(shared);
+        ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+        const std::string link = dir.file("shared/DATA.csv_模型.csv");
+        fs::create_symlink(victim, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, static_cast<gid_t>(-1)), 0);
+
+        const test::DiagCapture diagnostics;
+        const ReplaceResult result = replaceFile(link, "written");
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("private")), fs::directory_iterator()), 1);
+        if (c.followed) {
+            EXPECT_EQ(result, ReplaceResult::Written);
+            EXPECT_EQ(test::readFile(victim), "written");
+        } else {
+            EXPECT_EQ(result, ReplaceResult::CannotOpen);
+            EXPECT_EQ(test::readFile(victim), "secret");
+            ASSERT_EQ(diagnostics.error.size(), 1u);
+            EXPECT_NE(diagnostics.error[0].find("符号链接"), std::string::npos);
+            EXPECT_NE(diagnostics.error[0].find(link), std::string::npos) << diagnostics.error[0];
+        }
+    }
 }
 
 TEST(ReplaceFile, AnInterruptOrKillWhileWritingLeavesNoTemporaryFile) {
