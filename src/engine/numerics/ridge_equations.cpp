@@ -3,10 +3,10 @@
 #include <cblas.h>
 
 #include <algorithm>
-#include <mutex>
 
 #include "engine/numerics/parallel.h"
 #include "engine/numerics/shifted_solve.h"
+#include "engine/platform/blas_threads.h"
 
 namespace matfit {
 namespace {
@@ -134,11 +134,7 @@ RidgeEquations ridgeEquations(const RowSelection& rows, const std::vector<double
                               const Scaling& labels) {
     const std::size_t q = features.mean.size() + 1;
     if (q < kLapackMinimumCoefficients) return normalEquations(rows, y, features, labels);
-    // The fit spreads its independent pieces (folds, bootstrap replicates) over the cores
-    // itself; OpenBLAS's own threads would compete with them, and they busy-wait for work
-    // when other programs keep the cores busy. BLAS and LAPACK run on the calling thread.
-    static std::once_flag blasOnCallingThread;
-    std::call_once(blasOnCallingThread, [] { openblas_set_num_threads(1); });
+    runBlasOnCallingThread();
     if (q > rows.size()) return kernelEquations(rows, y, features, labels);
     return gramEquations(rows, y, features, labels);
 }

@@ -1,0 +1,32 @@
+#include "engine/platform/blas_threads.h"
+
+#include <cblas.h>
+
+#include <mutex>
+
+#include "engine/platform/available_memory.h"
+
+// OpenBLAS's own: joins its threads; a later call that wants more than one starts them again.
+extern "C" int blas_thread_shutdown_(void);
+
+namespace matfit {
+
+void runBlasOnCallingThread() {
+    static std::once_flag blasOnCallingThread;
+    std::call_once(blasOnCallingThread, [] {
+        openblas_set_num_threads(1);
+        // Under an address-space limit its threads may still wait for their buffers, and
+        // would never be joined (see matfit-cli's main): they stay, asleep after a while.
+        if (!addressSpaceIsLimited()) blas_thread_shutdown_();
+    });
+}
+
+namespace {
+
+// OpenBLAS starts its threads when it is loaded, before any environment set by the
+// program takes effect: they are ended as soon as the program's own initialisation runs,
+// after every library's.
+[[gnu::constructor]] void runBlasOnCallingThreadFromTheStart() { runBlasOnCallingThread(); }
+
+}  // namespace
+}  // namespace matfit
