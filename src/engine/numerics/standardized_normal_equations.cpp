@@ -45,8 +45,12 @@ std::vector<Scaling> featureScalings(const std::vector<RowSelection>& selections
     const std::size_t count = selections.size();
     std::vector<Scaling> scalings(count, Scaling{std::vector<double>(columns, 0.0), std::vector<double>(columns, 0.0)});
     // Every selection's sums run in row order, as one pass per selection would add them;
-    // threads take ranges of columns.
-    const std::size_t parts = std::max<std::size_t>(1, std::min(workerCount(), columns));
+    // threads take ranges of columns, at least a cache line's worth each: a thread brings
+    // every row's line into its cache for its columns, and more threads over fewer
+    // columns only multiply that traffic.
+    constexpr std::size_t kColumnsPerLine = 64 / sizeof(double);
+    const std::size_t parts =
+        std::max<std::size_t>(1, std::min(workerCount(), (columns + kColumnsPerLine - 1) / kColumnsPerLine));
     parallelFor(parts, rows.size() * columns * count * 2, [&](std::size_t part) {
         const std::size_t first = columns * part / parts;
         const std::size_t width = columns * (part + 1) / parts - first;
