@@ -115,7 +115,13 @@ NormalEquations normalEquations(const RowSelection& rows, const std::vector<doub
     constexpr std::size_t kBlock = kGramRowBlock;
     const std::size_t q = features.mean.size() + 1;
     NormalEquations equations{q, Matrix(q, std::vector<double>(q, 0.0)), Matrix(q, std::vector<double>(1, 0.0))};
-    const std::vector<std::size_t> limits = bandLimits(q, workerCount());
+    // Each band standardises up to q − 1 values of every row and accumulates a band's share
+    // of DᵀD's q(q+1)/2 entries: bands of fewer than three entries per standardised value
+    // cost more in repeated divisions than they save in time (100 000 × 50: 8 bands take
+    // a sixth less processor time than 15, in the same wall time).
+    constexpr std::size_t kEntriesPerStandardisedValue = 3;
+    const std::size_t usefulBands = std::max<std::size_t>(1, q * (q + 1) / 2 / (kEntriesPerStandardisedValue * q));
+    const std::vector<std::size_t> limits = bandLimits(q, std::min(workerCount(), usefulBands));
     std::vector<double*> gramRows(q);
     for (std::size_t a = 0; a < q; ++a) gramRows[a] = equations.gram[a].data();
     // Each band owns its rows of DᵀD and its entries of Dᵀys: bands never share an entry.
