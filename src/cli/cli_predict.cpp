@@ -22,6 +22,8 @@ nlohmann::json toJson(const PredictOptions& options, const PredictResult& result
             entry["lower"] = bound(recipe.interval->lower);
             entry["upper"] = bound(recipe.interval->upper);
         }
+        // No domain in the model: no key.
+        if (!recipe.domain.empty()) entry["domain"] = recipe.domain;
         predictions.push_back(std::move(entry));
     }
     nlohmann::json json = {
@@ -29,6 +31,7 @@ nlohmann::json toJson(const PredictOptions& options, const PredictResult& result
         {"recipes", codec.shownPath(options.recipesPath)},
         {"n_recipes", result.recipes.size()},
         {"n_out_of_range", result.outOfRangeCount},
+        {"n_out_of_domain", result.outOfDomainCount},
         {"level", result.level ? nlohmann::json(static_cast<double>(*result.level) / kLevelScale) : nlohmann::json()},
         {"predictions", predictions},
         {"prediction_file", nullptr},

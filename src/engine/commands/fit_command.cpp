@@ -143,6 +143,7 @@ FitResult fitSteps(const Workspace& workspace, const ColumnSelection& columns, L
     log.push_back("拟合中......");
 
     std::optional<RidgeFit> fit = fitRidge(rows, targets, result.lambda);
+    result.domain = applicabilityDomain(rows, result.lambda);
     if (!fit) {
         log.push_back("拟合失败");
         result.outcome = Outcome::FitFailed;

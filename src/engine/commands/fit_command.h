@@ -10,6 +10,7 @@
 #include "engine/commands/command_result.h"
 #include "engine/commands/workspace.h"
 #include "engine/model/prediction_pairs.h"
+#include "engine/model/applicability_domain.h"
 #include "engine/model/lambda_search.h"
 #include "engine/model/ridge_model.h"
 
@@ -33,6 +34,8 @@ struct FitResult : CommandResult {
     /// The λ search's fold models at the chosen λ with their held-out residuals: what the
     /// CV+ prediction intervals take (FoldModel).
     std::vector<FoldModel> foldModels;
+    /// Where the fitted rows lie, for telling new recipes inside from outside them.
+    std::optional<ApplicabilityDomain> domain;
     /// R² and RMSE of the held-out predictions: how well the model predicts samples it
     /// was not fitted on. NaN when there are none. R² is not clamped: below 0 the model
     /// predicts worse than the mean.

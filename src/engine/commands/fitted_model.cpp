@@ -31,6 +31,7 @@ std::optional<SavedModel> fittedModel(const Workspace& workspace, const FitResul
     saved.cvRmse = fit.cvRmse;
     saved.lambdaOneSe = fit.lambdaOneSe;
     saved.folds = fit.foldModels;
+    saved.domain = fit.domain;
     saved.startColumn = workspace.columns.start_col + 1;
     for (const std::int32_t column : workspace.columns.excluded_columns)
         saved.excluded.push_back(columnName(data, static_cast<std::size_t>(column), codec));

@@ -39,17 +39,18 @@ struct Predicted {
     double value = 0.0;
     std::optional<PredictionInterval> interval;
     std::vector<std::size_t> outOfRange;
+    std::string domain;
 };
 
 /// The prediction file's text: every column of the recipe file as it names and holds
-/// them (numbers in the general format, text cells as they are), then 预测值, 超出范围 and
-/// the interval's bounds.
+/// them (numbers in the general format, text cells as they are), then 预测值, 超出范围,
+/// the interval's bounds and 适用域.
 OutputText predictionText(const RecipeTable& recipes, const std::vector<Predicted>& predicted,
-                          const std::vector<std::size_t>& columnOfFeature) {
+                          const std::vector<std::size_t>& columnOfFeature, const TextCodec& codec) {
     const std::vector<std::string>& names = recipes.names;
     OutputText text;
     for (std::size_t j = 0; j < names.size(); ++j) text << (j == 0 ? "" : ",") << names[j];
-    text << gbk::kPredictionColumns << gbk::kIntervalColumns;
+    text << gbk::kPredictionColumns << gbk::kIntervalColumns << gbk::kDomainColumn;
     text.endLine();
     for (std::size_t i = 0; i < recipes.rows.size(); ++i) {
         for (std::size_t j = 0; j < names.size(); ++j) {
@@ -72,6 +73,7 @@ OutputText predictionText(const RecipeTable& recipes, const std::vector<Predicte
         } else {
             text << ",";
         }
+        text << "," << codec.fileBytes(predicted[i].domain).bytes;
         text.endLine();
     }
     return text;
@@ -190,6 +192,7 @@ PredictResult predictEachRecipe(const SavedModel& model, const OutputPlace& plac
             if (outsideFittedRange(model, k, x)) predicted[i].outOfRange.push_back(k);
         }
         predicted[i].value = linearPrediction(coefficients, row);
+        if (model.domain) predicted[i].domain = domainVerdict(*model.domain, row);
     }
     if (intervals) {
         // Recipes are independent: blocks of them on every core.
@@ -203,17 +206,24 @@ PredictResult predictEachRecipe(const SavedModel& model, const OutputPlace& plac
     }
 
     for (const Predicted& p : predicted) {
-        RecipePrediction recipe{p.value, p.interval, {}};
+        RecipePrediction recipe{p.value, p.interval, {}, p.domain};
         for (const std::size_t k : p.outOfRange) recipe.outOfRange.push_back(model.features[k]);
         if (!recipe.outOfRange.empty()) ++result.outOfRangeCount;
+        if (outsideDomain(recipe.domain)) ++result.outOfDomainCount;
         result.recipes.push_back(std::move(recipe));
     }
     result.log.push_back("预测完成：共" + std::to_string(result.recipes.size()) + "个配方，其中" +
                          std::to_string(result.outOfRangeCount) + "个有特征超出拟合数据的范围");
     for (std::string& line : intervalLines(intervals, level)) result.log.push_back(std::move(line));
     if (intervals) result.level = level;
+    if (model.domain) {
+        result.log.push_back("适用域：" + std::to_string(result.outOfDomainCount) + "个配方在训练数据的适用域之外");
+    } else {
+        result.log.push_back("注意：该模型没有适用域的数据（模型.csv或旧版的模型.json），适用域留空；"
+                             "用本程序重新拟合并导出的模型.json才有");
+    }
     for (std::string& note : encodingNotes(recipes)) result.log.push_back(std::move(note));
-    const OutputText text = predictionText(recipes, predicted, columnOfFeature);
+    const OutputText text = predictionText(recipes, predicted, columnOfFeature, codec);
     ExportResult written = writeOutputFiles(
         place, {{OutputKind::Predictions, [&text](const std::string& path) {
                      return text.writeTo(path) ? WriteStatus::Written : WriteStatus::Failed;

@@ -35,11 +35,15 @@ struct RecipePrediction {
     std::optional<PredictionInterval> interval;
     /// Features whose value lies outside the fitted [min, max], in the model's order.
     std::vector<std::string> outOfRange;
+    /// "是" inside the training rows' applicability domain, else "否：" and why
+    /// (domainVerdict); empty when the model keeps no domain.
+    std::string domain;
 };
 
 struct PredictResult : CommandResult {
     std::vector<RecipePrediction> recipes;  ///< one per recipe, in file order
     std::size_t outOfRangeCount = 0;        ///< recipes with at least one feature out of range
+    std::size_t outOfDomainCount = 0;       ///< recipes outside the applicability domain
     /// The level of the intervals (millionths, cv_plus.h); empty when the model has none.
     std::optional<std::int64_t> level;
     std::vector<WrittenFile> files;         ///< the prediction file, once predictions were made
@@ -50,10 +54,13 @@ struct PredictResult : CommandResult {
 /// its header names them (numbers in the general format, text cells as they are), then
 /// 预测值 ("%.6f") and 超出范围 (the names out of range, joined by "、"), then the CV+
 /// interval at `level` (millionths), 预测下限 and 预测上限 ("%.6f"; "-inf" and "inf" for
-/// a bound the samples are too few for; empty cells when the model keeps no fold models).
+/// a bound the samples are too few for; empty cells when the model keeps no fold models),
+/// then 适用域 ("是", or "否：" and why, see applicability_domain.h; empty when the model
+/// keeps no domain).
 /// Logs "预测完成：共N个配方，其中M个有特征超出拟合数据的范围", then
 /// "预测区间：95%（CV+，N个交叉验证残差）" with a "注意：" line when a bound is infinite,
-/// or a "注意：" line that the model has no intervals; the "注意：" lines of a UTF-8 file
+/// or a "注意：" line that the model has no intervals; "适用域：N个配方在训练数据的适用域之外"
+/// or a "注意：" line that the model has no domain; the "注意：" lines of a UTF-8 file
 /// and the file's line. Failures log "预测失败" and a "原因：" line:
 /// - the file cannot be read, or holds no recipe: LoadFailed;
 /// - model features missing from the header, or named by more than one column:

@@ -41,6 +41,20 @@ double perFeature(const std::vector<double>& values, std::size_t i) {
     return i < values.size() ? values[i] : std::numeric_limits<double>::quiet_NaN();
 }
 
+OrderedJson domainJson(const ApplicabilityDomain& domain) {
+    const auto list = [](const std::vector<double>& values) {
+        OrderedJson numbers = OrderedJson::array();
+        for (const double v : values) numbers.push_back(jsonNumber(v));
+        return numbers;
+    };
+    return {{"mean", list(domain.mean)},
+            {"deviation", list(domain.deviation)},
+            {"inverse", list(domain.inverse)},
+            {"max_leverage", jsonNumber(domain.maxLeverage)},
+            {"feature_total", jsonOptional(domain.featureTotal)},
+            {"total_spread", jsonNumber(domain.totalSpread)}};
+}
+
 // ---- reading ----
 
 /// Read into std::map objects: ordered_json inserts each key after a linear search,
@@ -156,6 +170,33 @@ std::vector<FoldModel> readFolds(const Json& list, std::size_t features) {
     return folds;
 }
 
+/// A list of exactly `count` finite numbers.
+std::vector<double> finiteList(const Json& value, const std::string& name, std::size_t count) {
+    array(value, name);
+    if (value.size() != count) refuse("模型文件中" + name + "的个数不对");
+    std::vector<double> numbers;
+    for (const Json& v : value) numbers.push_back(finite(v, name));
+    return numbers;
+}
+
+/// The applicability domain: the standardisation, the inverted ridge matrix (p × p, row
+/// after row), the training rows' largest leverage and, for compositions, their total.
+ApplicabilityDomain readDomain(const Json& object, std::size_t features) {
+    if (!object.is_object()) refuse("模型文件中domain不是对象");
+    const std::string owner = "domain的";
+    ApplicabilityDomain domain;
+    domain.mean = finiteList(required(object, "mean", owner), owner + "mean", features);
+    domain.deviation = finiteList(required(object, "deviation", owner), owner + "deviation", features);
+    for (const double d : domain.deviation)
+        if (!(d > 0.0)) refuse("模型文件中domain的deviation不是正数");
+    domain.inverse = finiteList(required(object, "inverse", owner), owner + "inverse", features * features);
+    domain.maxLeverage = finite(required(object, "max_leverage", owner), owner + "max_leverage");
+    domain.featureTotal = optionalNumber(object, "feature_total");
+    if (domain.featureTotal && !std::isfinite(*domain.featureTotal)) refuse("模型文件中domain的feature_total不是有限数");
+    if (const Json* spread = present(object, "total_spread")) domain.totalSpread = finite(*spread, owner + "total_spread");
+    return domain;
+}
+
 SavedModel readModel(const Json& root) {
     // The version first: a later layout may differ in any other field.
     const std::uint64_t version =
@@ -193,6 +234,7 @@ SavedModel readModel(const Json& root) {
     model.lambdaOneSe = optionalNumber(root, "lambda_1se");
     // Version 1 kept no fold models: such a file predicts without intervals.
     if (const Json* folds = present(root, "folds")) model.folds = readFolds(*folds, model.features.size());
+    if (const Json* domain = present(root, "domain")) model.domain = readDomain(*domain, model.features.size());
     return model;
 }
 
@@ -212,7 +254,7 @@ std::string savedModelJson(const SavedModel& model) {
                             {"min", jsonNumber(perFeature(model.featureMin, i))},
                             {"max", jsonNumber(perFeature(model.featureMax, i))}});
     }
-    const OrderedJson json = {
+    OrderedJson json = {
         {"format", kFormatTag},
         {"format_version", kSavedModelFormatVersion},
         {"program_version", model.programVersion},
@@ -231,6 +273,8 @@ std::string savedModelJson(const SavedModel& model) {
         {"cv_rmse", jsonOptional(model.cvRmse)},
         {"lambda_1se", jsonOptional(model.lambdaOneSe)},
     };
+    // Only a model that keeps a domain writes one, so a model without reads as before.
+    if (model.domain) json["domain"] = domainJson(*model.domain);
     // Doubles are written as the shortest text that reads back to the same value (at
     // most 17 significant digits); text that is not UTF-8 gets U+FFFD instead of an
     // exception.

@@ -10,12 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/model/applicability_domain.h"
 #include "engine/model/cv_plus.h"
 
 namespace matfit {
 
 /// Layout version of the JSON file; a reader refuses a file of a later one.
-/// Version 2 added the fold models of the CV+ prediction intervals.
+/// Version 2 added the fold models of the CV+ prediction intervals and the applicability
+/// domain (each optional, so a file without them reads as a model without them).
 inline constexpr int kSavedModelFormatVersion = 2;
 
 struct SavedModel {
@@ -47,6 +49,9 @@ struct SavedModel {
     /// the prediction intervals; empty when the file keeps none (a model file, a JSON file
     /// of version 1).
     std::vector<FoldModel> folds;
+    /// The applicability domain of the training rows; empty when the file keeps none (a
+    /// model file, an older JSON file).
+    std::optional<ApplicabilityDomain> domain;
 };
 
 /// Whether `value` lies outside the range feature `feature` was fitted on, as far as the

@@ -34,6 +34,8 @@ inline constexpr std::string_view kResultsSampleHeader = "\xd1\xf9\xb1\xbe\xb1\x
 inline constexpr std::string_view kPredictionColumns = ",\xd4\xa4\xb2\xe2\xd6\xb5,\xb3\xac\xb3\xf6\xb7\xb6\xce\xa7";
 /// ",预测下限,预测上限": the prediction interval's columns, after kPredictionColumns
 inline constexpr std::string_view kIntervalColumns = ",\xd4\xa4\xb2\xe2\xcf\xc2\xcf\xde,\xd4\xa4\xb2\xe2\xc9\xcf\xcf\xde";
+/// ",适用域": the applicability domain's column, after kIntervalColumns
+inline constexpr std::string_view kDomainColumn = ",\xca\xca\xd3\xc3\xd3\xf2";
 /// "、": between the names of the features out of range
 inline constexpr std::string_view kNameSeparator = "\xa1\xa2";
 /// "特征"

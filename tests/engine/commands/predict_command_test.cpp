@@ -119,13 +119,13 @@ TEST_F(FittedExample, ColumnsMatchByNameInAnyOrderAndOutOfRangeValuesAreNamed) {
     const std::vector<std::string> lines = test::crlfLines(test::readFile(dir.file("new.csv_预测.csv")));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(test::fromGbk(lines[0]),
-              "批号,TiO2,ZnO,BaO,SrO,CaO,MgO,Li2O,K2O,Na2O,B2O3,Al2O3,SiO2,预测值,超出范围,预测下限,预测上限");
+              "批号,TiO2,ZnO,BaO,SrO,CaO,MgO,Li2O,K2O,Na2O,B2O3,Al2O3,SiO2,预测值,超出范围,预测下限,预测上限,适用域");
     EXPECT_EQ(lines[1].substr(0, 2), "7,");
-    // 超出范围 is the third cell from the end, before the interval's bounds.
+    // 超出范围 is the fourth cell from the end, before the interval's bounds and 适用域.
     const std::vector<std::string> inRange = commaSeparated(lines[1]);
-    EXPECT_EQ(inRange[inRange.size() - 3], "") << "nothing out of range";
+    EXPECT_EQ(inRange[inRange.size() - 4], "") << "nothing out of range";
     const std::vector<std::string> flagged = commaSeparated(test::fromGbk(lines[2]));
-    EXPECT_EQ(flagged[flagged.size() - 3], "Na2O");
+    EXPECT_EQ(flagged[flagged.size() - 4], "Na2O");
 }
 
 TEST_F(FittedExample, TextColumnsAnywhereAreCarriedThroughInTheirPlaces) {
@@ -178,14 +178,14 @@ TEST_F(FittedExample, TextColumnsAnywhereAreCarriedThroughInTheirPlaces) {
         const std::vector<std::string> lines = test::crlfLines(test::readFile(dir.file("new.csv_预测.csv")));
         ASSERT_EQ(lines.size(), 3u);
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            // The recipe's columns, then 预测值, 超出范围 and the interval's two bounds; GBK
-            // whatever the recipe file was.
+            // The recipe's columns, then 预测值, 超出范围, the interval's two bounds and
+            // 适用域; GBK whatever the recipe file was.
             const std::vector<std::string> cells = commaSeparated(test::fromGbk(lines[i]));
-            ASSERT_EQ(cells.size(), features.size() + 2 + 2 + 2) << i;
+            ASSERT_EQ(cells.size(), features.size() + 2 + 2 + 2 + 1) << i;
             EXPECT_EQ(cells.front(), c.firstCells[i]) << i;
-            EXPECT_EQ(cells[cells.size() - 5], c.lastCells[i]) << i;
+            EXPECT_EQ(cells[cells.size() - 6], c.lastCells[i]) << i;
         }
-        EXPECT_TRUE(test::fromGbk(lines[0]).ends_with(",预测值,超出范围,预测下限,预测上限"));
+        EXPECT_TRUE(test::fromGbk(lines[0]).ends_with(",预测值,超出范围,预测下限,预测上限,适用域"));
     }
     // The text file's line says which encoding it was read in.
     const PredictResult utf8 = predictRecipes(*saved, {dir.write("bom.csv", cases[0].bytes), dir.path()}, qtTextCodec());
@@ -199,9 +199,59 @@ std::vector<std::pair<std::string, std::string>> intervalCells(const std::string
     const std::vector<std::string> lines = test::crlfLines(test::readFile(path));
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> cells = commaSeparated(lines[i]);
-        bounds.emplace_back(cells[cells.size() - 2], cells.back());
+        // The bounds, then 适用域.
+        bounds.emplace_back(cells[cells.size() - 3], cells[cells.size() - 2]);
     }
     return bounds;
+}
+
+TEST_F(FittedExample, TheTrainingRowsLieInsideTheDomainAndAnUnseenCombinationOutside) {
+    const PredictResult current = predict(*saved, MATFIT_EXAMPLE_CSV);
+    ASSERT_TRUE(current.ok()) << current.reason;
+    ASSERT_EQ(current.recipes.size(), 200u);
+    EXPECT_LE(current.outOfDomainCount, current.recipes.size() / 20) << "at least 95 % of the training rows inside";
+    EXPECT_NE(std::find(current.log.begin(), current.log.end(),
+                        "适用域：" + std::to_string(current.outOfDomainCount) + "个配方在训练数据的适用域之外"),
+              current.log.end());
+    // The JSON file keeps the domain: the same verdict for every row.
+    const PredictResult fromJson = predict(readBack("_模型.json"), MATFIT_EXAMPLE_CSV);
+    ASSERT_EQ(fromJson.recipes.size(), current.recipes.size());
+    for (std::size_t i = 0; i < current.recipes.size(); ++i) EXPECT_EQ(fromJson.recipes[i].domain, current.recipes[i].domain) << i;
+
+    // Every oxide at its largest value in the data: each inside its own range, the
+    // combination far from every sample (high leverage) and its total far above 100.
+    std::ostringstream text;
+    for (std::size_t k = 0; k < saved->features.size(); ++k) text << (k == 0 ? "" : ",") << saved->features[k];
+    text << "\n";
+    for (std::size_t k = 0; k < saved->features.size(); ++k) text << (k == 0 ? "" : ",") << saved->featureMax[k];
+    text << "\n";
+    const std::vector<double>& first = held.data().rows.front();
+    for (std::size_t k = 0; k < saved->features.size(); ++k) text << (k == 0 ? "" : ",") << floatToStrGeneral(first[k], 17, ".");
+    text << "\n";
+    const std::string recipes = dir.write("unseen.csv", text.str());
+    const PredictResult unseen = predictRecipes(readBack("_模型.json"), {recipes, dir.path()}, qtTextCodec());
+    ASSERT_TRUE(unseen.ok()) << unseen.reason;
+    ASSERT_EQ(unseen.recipes.size(), 2u);
+    EXPECT_TRUE(unseen.recipes[0].outOfRange.empty());
+    const std::string& verdict = unseen.recipes[0].domain;
+    EXPECT_TRUE(verdict.starts_with("否：")) << verdict;
+    EXPECT_NE(verdict.find("杠杆值"), std::string::npos) << verdict;
+    EXPECT_NE(verdict.find("特征之和"), std::string::npos) << verdict;
+    EXPECT_EQ(unseen.recipes[1].domain, "是") << "a training row";
+    EXPECT_EQ(unseen.outOfDomainCount, 1u);
+    const std::vector<std::string> lines = test::crlfLines(test::readFile(dir.file("unseen.csv_预测.csv")));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(test::fromGbk(lines[0]).ends_with(",预测下限,预测上限,适用域"));
+    EXPECT_TRUE(test::fromGbk(lines[1]).ends_with("," + verdict));
+    EXPECT_TRUE(test::fromGbk(lines[2]).ends_with(",是"));
+
+    // The model file keeps no domain: empty cells and a line saying so.
+    const PredictResult fromCsv = predict(readBack("_模型.csv"), recipes);
+    ASSERT_TRUE(fromCsv.ok()) << fromCsv.reason;
+    EXPECT_TRUE(fromCsv.recipes[0].domain.empty());
+    EXPECT_NE(std::find(fromCsv.log.begin(), fromCsv.log.end(),
+                        "注意：该模型没有适用域的数据（模型.csv或旧版的模型.json），适用域留空；用本程序重新拟合并导出的模型.json才有"),
+              fromCsv.log.end());
 }
 
 TEST_F(FittedExample, TheCurrentFitAndItsJsonFileGiveTheSameIntervalsAndAModelFileNone) {

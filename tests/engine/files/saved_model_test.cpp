@@ -261,6 +261,41 @@ TEST(SavedModelJson, RefusesDamagedFoldModels) {
     }
 }
 
+TEST(SavedModelJson, KeepsTheDomainToTheBitAndRefusesADamagedOne) {
+    SavedModel model = smallModel();
+    model.domain = ApplicabilityDomain{{62.5, 1.0 / 3.0}, {4.25, 1e-3}, {0.5, -1e-17, -1e-17, 7.0}, 0.1425, 100.0, 0.02};
+    const std::string json = savedModelJson(model);
+    const SavedModelRead read = parseSavedModel(json, {});
+    ASSERT_TRUE(read.model && read.model->domain) << read.error;
+    const ApplicabilityDomain& domain = *read.model->domain;
+    EXPECT_EQ(domain.mean, model.domain->mean);
+    EXPECT_EQ(domain.deviation, model.domain->deviation);
+    EXPECT_EQ(domain.inverse, model.domain->inverse);
+    EXPECT_EQ(domain.maxLeverage, model.domain->maxLeverage);
+    EXPECT_EQ(domain.featureTotal, model.domain->featureTotal);
+    EXPECT_EQ(domain.totalSpread, model.domain->totalSpread);
+    EXPECT_FALSE(parseSavedModel(savedModelJson(smallModel()), {}).model->domain) << "a model without one writes none";
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"inverse long", replaced(json, "\"inverse\": [", "\"inverse\": [1e300,"), "模型文件中domain的inverse的个数不对"},
+        {"mean missing", replaced(json, "\"mean\"", "\"average\""), "模型文件缺少domain的mean"},
+        {"deviation zero", replaced(json, "0.001", "0.0"), "模型文件中domain的deviation不是正数"},
+        {"leverage null", replaced(json, "\"max_leverage\": 0.1425", "\"max_leverage\": null"),
+         "模型文件中domain的max_leverage不是有限数"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SavedModelRead damaged = parseSavedModel(c.bytes, {});
+        EXPECT_EQ(damaged.error, c.error);
+        EXPECT_FALSE(damaged.model);
+    }
+}
+
 /// Rows of a GBK data file: a sample number, then SiO2, Al2O3, 氧化钠 and the density,
 /// which depends on the oxides with a little noise.
 std::string gbkDataFile() {

@@ -1,0 +1,44 @@
+#pragma once
+// The applicability domain of a fit: where a new recipe lies among the training rows.
+// A recipe may have every feature inside its fitted range and still be a combination
+// the data never showed; its leverage in the fit's standardised space tells that:
+//   h(x) = zᵀ (ZᵀZ + λI)⁻¹ z,   z = (x − mean) / deviation,
+// Z the standardised training rows and λ as the fit adds it to the standardised normal
+// equations (unscaled; the intercept's row and column decouple because Z is centred, so
+// it only adds the same 1/n to every leverage and is left out). A recipe is inside when
+// its leverage is at most the largest of the training rows and, for data whose rows
+// share one feature total (compositions), its total lies no further from that total
+// than the training rows' totals do.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/numerics/matrix.h"
+
+namespace matfit {
+
+struct ApplicabilityDomain {
+    std::vector<double> mean;       ///< per feature, the fit's standardisation
+    std::vector<double> deviation;  ///< per feature, at least the deviation floor
+    std::vector<double> inverse;    ///< (ZᵀZ + λI)⁻¹, p × p, row-major, symmetric
+    double maxLeverage = 0.0;       ///< the largest leverage of the training rows
+    /// The training rows' shared feature total (constantFeatureSum), when they share one.
+    std::optional<double> featureTotal;
+    double totalSpread = 0.0;       ///< max |row sum − featureTotal| over the training rows
+};
+
+/// The domain of the training rows `rows` fitted at `lambda`; empty when the ridge
+/// matrix cannot be inverted or a value is not finite.
+std::optional<ApplicabilityDomain> applicabilityDomain(const Matrix& rows, double lambda);
+
+/// The leverage h(x) of the recipe `x` (one value per feature).
+double leverage(const ApplicabilityDomain& domain, const double* x);
+
+/// "是" when `x` lies inside the domain, otherwise "否：" and every reason, joined by "；".
+std::string domainVerdict(const ApplicabilityDomain& domain, const double* x);
+
+/// Whether a verdict of domainVerdict says the recipe is outside.
+bool outsideDomain(const std::string& verdict);
+
+}  // namespace matfit
