@@ -59,8 +59,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     PredictOptions& predict = line.predictOptions;
     std::string predictOutDir;
     CLI::App* predictCommand = app.add_subcommand(
-        "predict", "predict new recipes with a saved model; writes NEW.csv_预测.csv with 预测值, 超出范围 and the "
-        "prediction interval 预测下限, 预测上限");
+        "predict", "predict new recipes with a saved model; writes NEW.csv_预测.csv with 预测值, 超出范围, the "
+        "prediction interval 预测下限, 预测上限 and 适用域");
     predictCommand->add_option("MODEL", predict.modelPath, "DATA.csv_模型.json (full precision) or DATA.csv_模型.csv")
         ->required()
         ->type_name("");
