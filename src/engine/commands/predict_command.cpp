@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/commands/load_command.h"
 #include "engine/data/data_flaws.h"
@@ -146,19 +147,30 @@ PredictResult predictEachRecipe(const SavedModel& model, const OutputPlace& plac
     const RecipeTable recipes = readRecipeTable(place.dataPath, codec.utf8ToFileText);
     if (recipes.status != LoadStatus::Loaded) return failed(std::move(result), Outcome::LoadFailed, whyNoRecipes(recipes.status));
 
-    // Each model feature's column in the recipe file, by name.
+    // Each model feature's column in the recipe file, by its name without blanks at either
+    // end: every column name is converted once and looked up by hash, so a wide header
+    // costs time in proportion to its width, not to its width times the model's.
     const std::vector<std::string>& names = recipes.names;
+    std::unordered_map<std::string, std::vector<std::size_t>> columnsNamed;
+    for (std::size_t j = 0; j < names.size(); ++j)
+        columnsNamed[std::string(trimSpacesAndTabs(codec.fileText(names[j])))].push_back(j);
     std::vector<std::size_t> columnOfFeature;
     std::vector<std::string> missing;
     std::vector<std::string> repeated;
+    std::vector<std::string> alike;
+    std::unordered_map<std::string, std::size_t> featureNamed;
     for (const std::string& feature : model.features) {
-        std::vector<std::size_t> found;
-        for (std::size_t j = 0; j < names.size(); ++j) {
-            if (trimSpacesAndTabs(codec.fileText(names[j])) == trimSpacesAndTabs(feature)) found.push_back(j);
-        }
-        if (found.empty()) missing.push_back(feature);
-        if (found.size() > 1) repeated.push_back(feature);
-        columnOfFeature.push_back(found.empty() ? 0 : found.front());
+        const std::string key(trimSpacesAndTabs(feature));
+        // Two features that differ only in blanks would both read one column.
+        if (!featureNamed.emplace(key, columnOfFeature.size()).second) alike.push_back(key);
+        const auto found = columnsNamed.find(key);
+        if (found == columnsNamed.end()) missing.push_back(feature);
+        else if (found->second.size() > 1) repeated.push_back(feature);
+        columnOfFeature.push_back(found == columnsNamed.end() ? 0 : found->second.front());
+    }
+    if (!alike.empty()) {
+        return failed(std::move(result), Outcome::MissingColumns,
+                      "模型中有特征名只差首尾的空格，无法区分各自的列：" + joinedNames(alike));
     }
     if (!missing.empty())
         return failed(std::move(result), Outcome::MissingColumns, "配方文件缺少模型的特征列：" + joinedNames(missing));
@@ -192,6 +204,13 @@ PredictResult predictEachRecipe(const SavedModel& model, const OutputPlace& plac
             if (outsideFittedRange(model, k, x)) predicted[i].outOfRange.push_back(k);
         }
         predicted[i].value = linearPrediction(coefficients, row);
+        // Finite values can still overflow the sum: no figure is better than inf or NaN.
+        if (!std::isfinite(predicted[i].value)) {
+            return failed(std::move(result), Outcome::RaggedRows,
+                          sampleLineText(recipes.lines, i) + "的配方算出的预测值不是有限数（" +
+                              (std::isnan(predicted[i].value) ? "nan" : predicted[i].value > 0 ? "inf" : "-inf") +
+                              "）：特征值过大，超出了双精度数的范围");
+        }
         if (model.domain) predicted[i].domain = domainVerdict(*model.domain, row);
     }
     if (intervals) {

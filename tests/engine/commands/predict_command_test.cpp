@@ -359,5 +359,28 @@ TEST_F(FittedExample, RecipesThatCannotBePredictedSayWhy) {
     }
 }
 
+TEST_F(FittedExample, ARecipeWhosePredictionOverflowsIsRefused) {
+    // Finite values whose weighted sum is beyond the largest double.
+    SavedModel steep = *saved;
+    steep.coefficients[0] = 1e300;
+    const PredictResult result = predict(steep, dir.write("overflow.csv", test::toGbk(
+        "SiO2,Al2O3,B2O3,Na2O,K2O,Li2O,MgO,CaO,SrO,BaO,ZnO,TiO2\n1,2,3,4,5,6,7,8,9,10,11,12\n"
+        "1e10,2,3,4,5,6,7,8,9,10,11,12\n")));
+    EXPECT_EQ(result.outcome, Outcome::RaggedRows);
+    EXPECT_EQ(result.reason, "预测失败：文件第3行的配方算出的预测值不是有限数（inf）：特征值过大，超出了双精度数的范围");
+    EXPECT_TRUE(result.recipes.empty());
+}
+
+TEST_F(FittedExample, AModelWhoseFeatureNamesDifferOnlyInBlanksIsRefused) {
+    // " SiO2" and "SiO2" would both read the SiO2 column: the prediction would be wrong.
+    SavedModel alike = *saved;
+    alike.features[1] = " SiO2";
+    const PredictResult result = predict(alike, dir.write("alike.csv", test::toGbk(
+        "SiO2,Al2O3,B2O3,Na2O,K2O,Li2O,MgO,CaO,SrO,BaO,ZnO,TiO2\n1,2,3,4,5,6,7,8,9,10,11,12\n")));
+    EXPECT_EQ(result.outcome, Outcome::MissingColumns);
+    EXPECT_EQ(result.reason, "预测失败：模型中有特征名只差首尾的空格，无法区分各自的列：SiO2");
+    EXPECT_TRUE(result.recipes.empty());
+}
+
 }  // namespace
 }  // namespace matfit
