@@ -148,25 +148,31 @@ PredictResult predictEachRecipe(const SavedModel& model, const OutputPlace& plac
     if (recipes.status != LoadStatus::Loaded) return failed(std::move(result), Outcome::LoadFailed, whyNoRecipes(recipes.status));
 
     // Each model feature's column in the recipe file, by its name without blanks at either
-    // end: every column name is converted once and looked up by hash, so a wide header
-    // costs time in proportion to its width, not to its width times the model's.
+    // end. The features are looked up by hash and each column name is converted once (an
+    // ASCII name is the same in GBK and UTF-8), so a wide header costs time in proportion
+    // to its width, not to its width times the model's.
     const std::vector<std::string>& names = recipes.names;
-    std::unordered_map<std::string, std::vector<std::size_t>> columnsNamed;
-    for (std::size_t j = 0; j < names.size(); ++j)
-        columnsNamed[std::string(trimSpacesAndTabs(codec.fileText(names[j])))].push_back(j);
+    std::unordered_map<std::string, std::size_t> featureNamed;
+    std::vector<std::string> alike;
+    for (std::size_t k = 0; k < model.features.size(); ++k) {
+        const std::string key(trimSpacesAndTabs(model.features[k]));
+        // Two features that differ only in blanks would both read one column.
+        if (!featureNamed.emplace(key, k).second) alike.push_back(key);
+    }
+    std::vector<std::vector<std::size_t>> columnsOfFeature(model.features.size());
+    for (std::size_t j = 0; j < names.size(); ++j) {
+        const std::string shown = isAscii(names[j]) ? names[j] : codec.fileText(names[j]);
+        const auto feature = featureNamed.find(std::string(trimSpacesAndTabs(shown)));
+        if (feature != featureNamed.end()) columnsOfFeature[feature->second].push_back(j);
+    }
     std::vector<std::size_t> columnOfFeature;
     std::vector<std::string> missing;
     std::vector<std::string> repeated;
-    std::vector<std::string> alike;
-    std::unordered_map<std::string, std::size_t> featureNamed;
-    for (const std::string& feature : model.features) {
-        const std::string key(trimSpacesAndTabs(feature));
-        // Two features that differ only in blanks would both read one column.
-        if (!featureNamed.emplace(key, columnOfFeature.size()).second) alike.push_back(key);
-        const auto found = columnsNamed.find(key);
-        if (found == columnsNamed.end()) missing.push_back(feature);
-        else if (found->second.size() > 1) repeated.push_back(feature);
-        columnOfFeature.push_back(found == columnsNamed.end() ? 0 : found->second.front());
+    for (std::size_t k = 0; k < model.features.size(); ++k) {
+        const std::vector<std::size_t>& found = columnsOfFeature[k];
+        if (found.empty()) missing.push_back(model.features[k]);
+        if (found.size() > 1) repeated.push_back(model.features[k]);
+        columnOfFeature.push_back(found.empty() ? 0 : found.front());
     }
     if (!alike.empty()) {
         return failed(std::move(result), Outcome::MissingColumns,
