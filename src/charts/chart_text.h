@@ -14,11 +14,6 @@ NumberSeparators separatorsOf(const QLocale& locale);
 /// `value` with six decimals and '.', as the log writes λ and the fitted line.
 QString fixedSixText(double value);
 
-/// How many significant digits figures get where six decimals would hide them (an MSE
-/// of 1.234e-6 as 0.000001): the model page, its copied table and a point's own values.
-/// Six, as C's %g: enough to tell the figures apart and keep the table narrow.
-inline constexpr int kSignificantDigits = 6;
-
 /// `value` rounded to kSignificantDigits significant digits in the general format
 /// ("2.74931", "1.23457E-6", "70"), with the decimal point of `locale`.
 QString significantText(double value, const QLocale& locale = QLocale::c());

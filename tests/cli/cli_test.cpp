@@ -313,30 +313,23 @@ TEST(MatfitCli, BootstrapBoundsEveryCoefficientInTheJsonAndTheLog) {
     EXPECT_EQ(log.back(), "TiO2：[" + formatFixed(last[0], 6) + ", " + formatFixed(last[1], 6) + "]");
 }
 
-TEST(MatfitCli, ABootstrapOfFewerThanTwoResamplesIsAUsageErrorBeforeAnyWork) {
+TEST(MatfitCli, ABootstrapCountOutsideItsBoundsIsAUsageErrorBeforeAnyWork) {
     test::ScratchFolder dir;
-    for (const int replicates : {1, 0, -5}) {
+    const std::pair<int, std::string> cases[] = {
+        {1, "--bootstrap: not an integer of at least 2: 1\n"},
+        {0, "--bootstrap: not an integer of at least 2: 0\n"},
+        {-5, "--bootstrap: not an integer of at least 2: -5\n"},
+        {kMaxBootstrapReplicates + 1, "--bootstrap: at most 100000 resamples: 100001\n"},
+        {1000000000, "--bootstrap: at most 100000 resamples: 1000000000\n"},
+    };
+    for (const auto& [replicates, message] : cases) {
         SCOPED_TRACE(replicates);
         CliOptions options = exampleAsJson(dir);
         options.bootstrapReplicates = replicates;
         const CliRun result = run(options);
         EXPECT_EQ(result.code, kExitUsage);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "--bootstrap: not an integer of at least 2: " + std::to_string(replicates) + "\n");
-        EXPECT_FALSE(std::filesystem::exists(dir.file("glass_density.csv_模型.csv")));
-    }
-}
-
-TEST(MatfitCli, ABootstrapOfMoreThanTheBoundIsAUsageErrorBeforeAnyWork) {
-    test::ScratchFolder dir;
-    for (const int replicates : {kMaxBootstrapReplicates + 1, 1000000000}) {
-        SCOPED_TRACE(replicates);
-        CliOptions options = exampleAsJson(dir);
-        options.bootstrapReplicates = replicates;
-        const CliRun result = run(options);
-        EXPECT_EQ(result.code, kExitUsage);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "--bootstrap: at most 100000 resamples: " + std::to_string(replicates) + "\n");
+        EXPECT_EQ(result.err, message);
         EXPECT_FALSE(std::filesystem::exists(dir.file("glass_density.csv_模型.csv")));
     }
 }

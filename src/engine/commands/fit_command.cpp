@@ -31,9 +31,9 @@ std::size_t fitMemoryNeeded(std::size_t rows, std::size_t features, bool takesEv
            rows * kPerSampleResults * value;
 }
 
-/// λ as the notes write it: six significant digits, as small and large as the extended
+/// λ as the notes write it: in significant digits, as small and large as the extended
 /// search goes ("%f" shows 1e-9 as 0.000000).
-std::string lambdaText(double lambda) { return floatToStrGeneral(lambda, 6, "."); }
+std::string lambdaText(double lambda) { return floatToStrGeneral(lambda, kSignificantDigits, "."); }
 
 /// The "注意：" line when the chosen λ or λ_1se lies at an end of the candidates `scores`
 /// of `grid`; empty otherwise.

@@ -103,7 +103,7 @@ LoadResult commitLoad(Workspace& workspace, PendingLoad&& read) {
     // Loaded, but a fit would stumble over these: say where they are now. The load has
     // succeeded, so a note without the memory for its text is left out.
     try {
-        for (const auto& flaw : {firstRaggedRow(*workspace.data), firstNonFiniteValue(*workspace.data, 0)}) {
+        for (const auto& flaw : {firstRaggedRow(*workspace.data), firstNonFiniteValue(*workspace.data)}) {
             if (flaw) result.log.push_back("注意：" + *flaw);
         }
     } catch (const std::bad_alloc&) {

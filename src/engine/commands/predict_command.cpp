@@ -214,7 +214,7 @@ PredictResult predictEachRecipe(const SavedModel& model, const OutputPlace& plac
         if (!std::isfinite(predicted[i].value)) {
             return failed(std::move(result), Outcome::RaggedRows,
                           sampleLineText(recipes.lines, i) + "的配方算出的预测值不是有限数（" +
-                              (std::isnan(predicted[i].value) ? "nan" : predicted[i].value > 0 ? "inf" : "-inf") +
+                              nonFiniteText(predicted[i].value) +
                               "）：特征值过大，超出了双精度数的范围");
         }
         if (model.domain) predicted[i].domain = domainVerdict(*model.domain, row);

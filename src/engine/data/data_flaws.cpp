@@ -53,10 +53,10 @@ std::string nonFiniteAt(const DataSet& data, std::size_t sample, std::size_t col
 
 }  // namespace
 
-std::optional<std::string> firstNonFiniteValue(const DataSet& data, std::size_t startCol) {
+std::optional<std::string> firstNonFiniteValue(const DataSet& data) {
     for (std::size_t i = 0; i < data.rows.size(); ++i) {
         const auto& row = data.rows[i];
-        for (std::size_t j = startCol; j < row.size(); ++j) {
+        for (std::size_t j = 0; j < row.size(); ++j) {
             if (!std::isfinite(row[j])) return nonFiniteAt(data, i, j, row[j]);
         }
         if (i < data.targets.size() && !std::isfinite(data.targets[i])) return nonFiniteAt(data, i, row.size(), data.targets[i]);

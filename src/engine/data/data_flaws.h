@@ -33,10 +33,9 @@ bool isRaggedRow(const Matrix& rows, std::size_t sample);
 /// 性质值）"; empty when they are equal.
 std::string raggedRowText(std::size_t values, std::size_t expected);
 
-/// The first value that is NaN or infinite in the feature columns from `startCol` on
-/// or in the property, e.g. "文件第5行第2列的值不是有限数（nan）". Rows are read in
+/// The first value that is NaN or infinite in a feature column or in the property, e.g. "文件第5行第2列的值不是有限数（nan）". Rows are read in
 /// file order, each from left to right. O(rows × columns).
-std::optional<std::string> firstNonFiniteValue(const DataSet& data, std::size_t startCol);
+std::optional<std::string> firstNonFiniteValue(const DataSet& data);
 
 /// The first value that is NaN or infinite in the columns a fit takes or in the
 /// property: `fitRows` are `selection`'s columns of `data`'s rows (all alike in length),

@@ -15,6 +15,12 @@ namespace matfit {
 /// "INF", "-INF".
 std::string floatToStrGeneral(double value, int precision, std::string_view decimalSeparator);
 
+/// How many significant digits figures get where six decimals would hide them (an MSE
+/// of 1.234e-6 as 0.000001, a λ of 1e-9 as 0.000000): the model page, its copied table,
+/// a point's own values and the λ of the notes. Six, as C's %g: enough to tell the
+/// figures apart and keep the table narrow.
+inline constexpr int kSignificantDigits = 6;
+
 /// General format with 15 significant digits.
 std::string floatToStr(double value, std::string_view decimalSeparator);
 
