@@ -22,6 +22,7 @@
 #include "engine/commands/substitution_command.h"
 #include "engine/data/row_selection.h"
 #include "engine/model/model_checks.h"
+#include "engine/platform/heap_trim.h"
 
 namespace matfit::cli {
 namespace {
@@ -277,6 +278,15 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     if (saved && options.unit) saved->unit = options.unit;
     // The unit's key, for the JSON object; empty when the fit has none.
     const std::string unitName = saved && saved->unit ? std::string(unitKey(*saved->unit)) : std::string();
+    // The resamples and the substitution effects read the rows; nothing else after the
+    // fit does. Without resamples, a large data set's memory goes back to the system
+    // here, before the files are written and the charts drawn.
+    std::optional<SubstitutionReport> substitution;
+    if (!options.bootstrapReplicates) {
+        if (options.json) substitution = substitutionReport(workspace, substitutionReference, kNoRefits);
+        workspace = withoutSampleValues(std::move(workspace));
+        returnFreedHeapPages();
+    }
     ExportResult exported = writeOutputFiles(place, modelFileJobs(workspace, std::move(saved)), codec);
     print(exported.log);
     const ChartFigures figures = chartFigures(workspace.pairs(), workspace.fit->rel_residuals, workspace.fit->model.rmse, kJsonSeparators);
@@ -302,8 +312,7 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
             json["coef_ci"] = intervalsJson(bootstrap->intervals);
             json["bootstrap_replicates"] = bootstrap->intervals.replicates;
         }
-        const std::optional<SubstitutionReport> substitution =
-            substitutionReport(workspace, substitutionReference, bootstrap ? bootstrap->intervals.refits : kNoRefits);
+        if (bootstrap) substitution = substitutionReport(workspace, substitutionReference, bootstrap->intervals.refits);
         if (substitution) json["substitution"] = substitutionJson(*substitution);
         if (!unitName.empty()) json["unit"] = unitName;
         report.printJson(json.dump(2));
