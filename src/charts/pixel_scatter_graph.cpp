@@ -4,7 +4,25 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include "charts/banded_scatter.h"
+
 namespace matfit {
+namespace {
+
+/// Fewer points one thread paints in a few milliseconds, less than cutting the image
+/// into bands costs.
+constexpr qsizetype kPointsWorthBands = 2000;
+
+/// How far from its point a mark's pixels may lie: its outline's farthest point, half
+/// the pen's width and a pixel and a half of antialiasing. Circles keep to half their
+/// size, the other shapes to their corners'.
+double markReach(const QCPScatterStyle& style, const QPen& pen) {
+    const bool round = style.shape() == QCPScatterStyle::ssCircle || style.shape() == QCPScatterStyle::ssDisc;
+    const double outline = style.size() / (round ? 2.0 : std::sqrt(2.0));
+    return outline + std::max(1.0, pen.widthF()) / 2 + 1.5;
+}
+
+}  // namespace
 
 PixelScatterGraph::PixelScatterGraph(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {
     setAdaptiveSampling(false);
@@ -20,7 +38,14 @@ void PixelScatterGraph::drawScatterPlot(QCPPainter* painter, const QVector<QPoin
         const auto y = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(point.y())));
         if (seen.insert(std::uint64_t{x} << 32 | y).second) distinct.append(point);
     }
-    QCPGraph::drawScatterPlot(painter, distinct, style);
+    const auto paint = [this, &style](QCPPainter& on, const QVector<QPointF>& points) {
+        QCPGraph::drawScatterPlot(&on, points, style);
+    };
+    const bool custom = style.shape() == QCPScatterStyle::ssPixmap || style.shape() == QCPScatterStyle::ssCustom;
+    if (distinct.size() >= kPointsWorthBands && !custom &&
+        paintScatterInBands(*painter, distinct, markReach(style, style.isPenDefined() ? style.pen() : pen()), paint))
+        return;
+    paint(*painter, distinct);
 }
 
 }  // namespace matfit

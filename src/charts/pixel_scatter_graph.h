@@ -14,6 +14,7 @@ public:
 protected:
     /// Points that fall on the same pixel look alike: draws each pixel's first one.
     /// O(n) with a hash set; 100 000 points along a line cover a few thousand pixels.
+    /// On an image, many points are painted on several threads (paintScatterInBands).
     void drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& scatters,
                          const QCPScatterStyle& style) const override;
 };
