@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -14,15 +16,19 @@
 namespace matfit {
 namespace {
 
-/// Bands painted at once; each holds its image, some 300 KB for a chart 1 200 pixels wide.
+/// Bands painted at once; each holds its image, a few hundred KB for a chart image.
 constexpr std::size_t kMaxThreads = 8;
-/// The fewest rows of a band: marks that reach into two bands are painted twice.
-constexpr int kMinBandRows = 32;
-/// Marks crowd into some rows: more bands than threads keep every thread busy.
+/// The fewest pixels across a band: marks that reach into two bands are painted twice.
+constexpr int kMinBandWidth = 32;
+/// Marks crowd into some rows and columns: more bands than threads keep every thread busy.
 constexpr int kBandsPerThread = 3;
 /// Arithmetic of one mark for parallelFor's estimate: a few microseconds of building,
 /// filling and stroking its path.
 constexpr std::size_t kWorkPerMark = 4000;
+/// The raster engine's fills work on 16-byte blocks from where a row's pixels are
+/// aligned so; a band's rows keep the image's alignment, so that every pixel is blended
+/// by the same steps.
+constexpr std::uintptr_t kAlignment = 16;
 
 /// What the marks are painted with, taken from the painter before the bands start.
 struct PainterState {
@@ -33,14 +39,15 @@ struct PainterState {
     qreal opacity = 1.0;
     QPen pen;
     QBrush brush;
-    QPointF offset;            ///< the painter's translation (half a pixel when antialiased)
-    std::optional<QRect> clip; ///< in the painter's coordinates
+    QPointF offset;             ///< the painter's translation (half a pixel when antialiased)
+    std::optional<QRect> clip;  ///< in the painter's coordinates
 };
 
 std::optional<PainterState> bandableState(const QCPPainter& painter) {
     const QPaintDevice* device = painter.device();
     const QPaintEngine* engine = painter.paintEngine();
-    if (!device || device->devType() != QInternal::Image || !engine || engine->type() != QPaintEngine::Raster)
+    if (!device || device->devType() != QInternal::Image || !engine || engine->type() != QPaintEngine::Raster ||
+        static_cast<const QImage*>(device)->depth() != 32)
         return std::nullopt;
     const QTransform& transform = painter.worldTransform();
     if (painter.viewTransformEnabled() || transform.type() > QTransform::TxTranslate) return std::nullopt;
@@ -55,6 +62,64 @@ std::optional<PainterState> bandableState(const QCPPainter& painter) {
     return state;
 }
 
+/// Pixels [first, end) along one of the image's axes that marks at coordinates
+/// [lo, hi] reach, within [0, size).
+std::pair<int, int> reachedSpan(double lo, double hi, double reach, int size) {
+    const auto clamped = [size](double v) { return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(size))); };
+    return {clamped(std::floor(lo - reach)), clamped(std::ceil(hi + reach) + 1)};
+}
+
+/// A band's pixels, `rect` of the image, in memory of its own whose rows lie as the
+/// image's rows do against 16-byte blocks.
+class BandImage {
+public:
+    BandImage(const QImage& image, QRect rect) : rect_(rect) {
+        const auto imageStride = static_cast<std::uintptr_t>(image.bytesPerLine());
+        const auto rowBytes = static_cast<std::uintptr_t>(rect.width()) * 4;
+        stride_ = rowBytes + (imageStride - rowBytes % kAlignment) % kAlignment;
+        const std::size_t bytes = stride_ * static_cast<std::size_t>(rect.height()) + kAlignment;
+        memory_.reset(new (std::nothrow) uchar[bytes]);
+        if (!memory_) throw std::bad_alloc();
+        std::memset(memory_.get(), 0, bytes);
+        const auto want = reinterpret_cast<std::uintptr_t>(pixelAt(image, rect.topLeft())) % kAlignment;
+        const auto have = reinterpret_cast<std::uintptr_t>(memory_.get()) % kAlignment;
+        first_ = memory_.get() + (want + kAlignment - have) % kAlignment;
+        pixels_ = QImage(first_, rect.width(), rect.height(), static_cast<qsizetype>(stride_), image.format());
+        if (pixels_.isNull()) throw std::bad_alloc();
+    }
+
+    QImage& pixels() { return pixels_; }
+
+    /// Copies `part` (in the image's coordinates) from `image` into the band, or back.
+    void copyIn(const QImage& image, QRect part) { copy(image, part, true); }
+    void copyOut(const QImage& image, QRect part) { copy(image, part, false); }
+
+private:
+    /// The pixels the image's painter paints into, not detached from them.
+    static uchar* pixelAt(const QImage& image, QPoint p) {
+        return const_cast<uchar*>(image.constScanLine(p.y())) + static_cast<std::ptrdiff_t>(p.x()) * 4;
+    }
+
+    void copy(const QImage& image, QRect part, bool in) {
+        const auto bytes = static_cast<std::size_t>(part.width()) * 4;
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            uchar* band = first_ + static_cast<std::size_t>(y - rect_.top()) * stride_ +
+                          static_cast<std::size_t>(part.left() - rect_.left()) * 4;
+            uchar* whole = pixelAt(image, QPoint(part.left(), y));
+            if (in)
+                std::memcpy(band, whole, bytes);
+            else
+                std::memcpy(whole, band, bytes);
+        }
+    }
+
+    QRect rect_;
+    std::size_t stride_ = 0;
+    std::unique_ptr<uchar[]> memory_;
+    uchar* first_ = nullptr;
+    QImage pixels_;
+};
+
 }  // namespace
 
 bool paintScatterInBands(QCPPainter& painter, const QVector<QPointF>& points, double reach,
@@ -66,55 +131,50 @@ bool paintScatterInBands(QCPPainter& painter, const QVector<QPointF>& points, do
         return false;
     if (points.isEmpty()) return true;
 
-    // The rows painted in are those the painter paints into, not detached from them.
     const auto& image = *static_cast<const QImage*>(painter.device());
-    auto* const pixels = const_cast<uchar*>(image.constBits());
-    const auto rowBytes = static_cast<std::size_t>(image.bytesPerLine());
-    // A band's image is as wide and of the same format, so its rows are as long.
-    const auto rowAt = [rowBytes](uchar* first, int row) { return first + static_cast<std::size_t>(row) * rowBytes; };
+    const auto byX = [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); };
+    const auto byY = [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); };
+    const auto [left, right] = std::minmax_element(points.begin(), points.end(), byX);
+    const auto [top, bottom] = std::minmax_element(points.begin(), points.end(), byY);
+    const QPointF offset = state->offset;
+    const auto [firstColumn, endColumn] =
+        reachedSpan(left->x() + offset.x(), right->x() + offset.x(), reach, image.width());
+    const auto [firstRow, endRow] = reachedSpan(top->y() + offset.y(), bottom->y() + offset.y(), reach, image.height());
+    if (firstColumn >= endColumn || firstRow >= endRow) return true;  // no mark reaches into the image
+    const QRect reached(QPoint(firstColumn, firstRow), QPoint(endColumn - 1, endRow - 1));
 
-    const auto [lowest, highest] = std::minmax_element(
-        points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
-    const double dy = state->offset.y();
-    const auto clampedRow = [&](double row) {
-        return static_cast<int>(std::clamp(row, 0.0, static_cast<double>(image.height())));
-    };
-    const int firstRow = clampedRow(std::floor(lowest->y() + dy - reach));
-    const int endRow = clampedRow(std::ceil(highest->y() + dy + reach) + 1);
-    if (firstRow >= endRow) return true;  // no mark reaches into the image
-
-    const std::size_t threads = std::min(kMaxThreads, workerCount());
-    const int spanRows = endRow - firstRow;
-    const int bandRows =
-        std::max(kMinBandRows, (spanRows + kBandsPerThread * static_cast<int>(threads) - 1) /
-                                   (kBandsPerThread * static_cast<int>(threads)));
-    const int bands = (spanRows + bandRows - 1) / bandRows;
-    // A mark that reaches into a band lies wholly inside the band's image, with two rows
-    // to spare: the stroker clips outlines a row or two outside the image.
+    // Cut across the longer side: fewer marks reach into two bands.
+    const bool columns = reached.width() >= reached.height();
+    const int length = columns ? reached.width() : reached.height();
+    const auto threads = static_cast<int>(std::min(kMaxThreads, workerCount()));
+    const int bandWidth =
+        std::max(kMinBandWidth, (length + kBandsPerThread * threads - 1) / (kBandsPerThread * threads));
+    const int bands = (length + bandWidth - 1) / bandWidth;
+    // A mark that reaches into a band lies wholly inside the band's image, with two pixels
+    // to spare: the stroker clips outlines a pixel or two outside the image. Only at the
+    // image's own edges is the band's image cut as the image is.
     const int margin = static_cast<int>(std::ceil(2 * reach)) + 3;
 
     parallelFor(
         static_cast<std::size_t>(bands), static_cast<std::size_t>(points.size()) * kWorkPerMark,
         [&](std::size_t b) {
-            const int first = firstRow + static_cast<int>(b) * bandRows;
-            const int end = std::min(endRow, first + bandRows);
+            const int first = (columns ? firstColumn : firstRow) + static_cast<int>(b) * bandWidth;
+            const int end = std::min(columns ? endColumn : endRow, first + bandWidth);
             QVector<QPointF> reaching;
             for (const QPointF& p : points) {
-                const double y = p.y() + dy;
-                if (y + reach > first && y - reach < end) reaching.append(p);
+                const double at = columns ? p.x() + offset.x() : p.y() + offset.y();
+                if (at + reach > first && at - reach < end) reaching.append(p);
             }
             if (reaching.isEmpty()) return;
 
-            const int top = first - margin;  // the band image's first row, in the image's rows
-            QImage band(image.width(), end - first + 2 * margin, image.format());
-            if (band.isNull()) throw std::bad_alloc();
-            uchar* const bandPixels = band.bits();
-            const std::size_t bandBytes = static_cast<std::size_t>(end - first) * rowBytes;
-            // Only the band's own rows matter: what a mark paints above and below is dropped.
-            std::memset(bandPixels, 0, static_cast<std::size_t>(band.sizeInBytes()));
-            std::memcpy(rowAt(bandPixels, margin), rowAt(pixels, first), bandBytes);
+            const QRect own = columns ? QRect(first, reached.top(), end - first, reached.height())
+                                      : QRect(reached.left(), first, reached.width(), end - first);
+            const QRect bandRect = own.adjusted(-margin, -margin, margin, margin) & image.rect();
+            BandImage band(image, bandRect);
+            // Only the band's own pixels matter: what a mark paints around them is dropped.
+            band.copyIn(image, own);
             {
-                QCPPainter bandPainter(&band);
+                QCPPainter bandPainter(&band.pixels());
                 bandPainter.setModes(state->modes);
                 bandPainter.setRenderHints(state->hints);
                 bandPainter.setAntialiasing(state->antialiasing);
@@ -122,13 +182,14 @@ bool paintScatterInBands(QCPPainter& painter, const QVector<QPointF>& points, do
                 bandPainter.setOpacity(state->opacity);
                 bandPainter.setPen(state->pen);
                 bandPainter.setBrush(state->brush);
-                bandPainter.setWorldTransform(QTransform::fromTranslate(state->offset.x(), dy - top));
+                bandPainter.setWorldTransform(
+                    QTransform::fromTranslate(offset.x() - bandRect.left(), offset.y() - bandRect.top()));
                 if (state->clip) bandPainter.setClipRect(*state->clip);
                 paint(bandPainter, reaching);
             }
-            std::memcpy(rowAt(pixels, first), rowAt(bandPixels, margin), bandBytes);
+            band.copyOut(image, own);
         },
-        kMaxThreads);
+        static_cast<std::size_t>(threads));
     return true;
 }
 

@@ -6,7 +6,9 @@
 // reaches into the band in their order, and its rows copied back. Qt's raster engine
 // works in fixed point after the translation, so a whole-row move leaves every mark's
 // coverage as it was, and a mark never reaches the edge of a band's image, so none is
-// clipped where it would not have been.
+// clipped where it would not have been. That holds for circles (their fill and their
+// outline); rectangles are cut by the clip in floating point, where an offset can change
+// a rounding at the clip's edges.
 #include <QPointF>
 #include <QVector>
 

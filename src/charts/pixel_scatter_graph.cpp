@@ -13,13 +13,10 @@ namespace {
 /// into bands costs.
 constexpr qsizetype kPointsWorthBands = 2000;
 
-/// How far from its point a mark's pixels may lie: its outline's farthest point, half
-/// the pen's width and a pixel and a half of antialiasing. Circles keep to half their
-/// size, the other shapes to their corners'.
-double markReach(const QCPScatterStyle& style, const QPen& pen) {
-    const bool round = style.shape() == QCPScatterStyle::ssCircle || style.shape() == QCPScatterStyle::ssDisc;
-    const double outline = style.size() / (round ? 2.0 : std::sqrt(2.0));
-    return outline + std::max(1.0, pen.widthF()) / 2 + 1.5;
+/// How far from its point a circle's pixels may lie: its radius, half the pen's width
+/// and a pixel and a half of antialiasing.
+double circleReach(const QCPScatterStyle& style, const QPen& pen) {
+    return style.size() / 2 + std::max(1.0, pen.widthF()) / 2 + 1.5;
 }
 
 }  // namespace
@@ -41,9 +38,11 @@ void PixelScatterGraph::drawScatterPlot(QCPPainter* painter, const QVector<QPoin
     const auto paint = [this, &style](QCPPainter& on, const QVector<QPointF>& points) {
         QCPGraph::drawScatterPlot(&on, points, style);
     };
-    const bool custom = style.shape() == QCPScatterStyle::ssPixmap || style.shape() == QCPScatterStyle::ssCustom;
-    if (distinct.size() >= kPointsWorthBands && !custom &&
-        paintScatterInBands(*painter, distinct, markReach(style, style.isPenDefined() ? style.pen() : pen()), paint))
+    // Circles only: their pixels are shown alike in bands; a square's edges are cut by the
+    // clip in floating point, which a band's offset can move by a rounding.
+    const bool circles = style.shape() == QCPScatterStyle::ssCircle || style.shape() == QCPScatterStyle::ssDisc;
+    if (distinct.size() >= kPointsWorthBands && circles &&
+        paintScatterInBands(*painter, distinct, circleReach(style, style.isPenDefined() ? style.pen() : pen()), paint))
         return;
     paint(*painter, distinct);
 }
