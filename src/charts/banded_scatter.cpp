@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -160,12 +161,16 @@ bool paintScatterInBands(QCPPainter& painter, const QVector<QPointF>& points, do
         [&](std::size_t b) {
             const int first = (columns ? firstColumn : firstRow) + static_cast<int>(b) * bandWidth;
             const int end = std::min(columns ? endColumn : endRow, first + bandWidth);
-            QVector<QPointF> reaching;
-            for (const QPointF& p : points) {
+            const auto reaches = [&](const QPointF& p) {
                 const double at = columns ? p.x() + offset.x() : p.y() + offset.y();
-                if (at + reach > first && at - reach < end) reaching.append(p);
-            }
-            if (reaching.isEmpty()) return;
+                return at + reach > first && at - reach < end;
+            };
+            // Counted first: the bands' lists are held all at once.
+            const auto count = std::count_if(points.begin(), points.end(), reaches);
+            if (count == 0) return;
+            QVector<QPointF> reaching;
+            reaching.reserve(static_cast<qsizetype>(count));
+            std::copy_if(points.begin(), points.end(), std::back_inserter(reaching), reaches);
 
             const QRect own = columns ? QRect(first, reached.top(), end - first, reached.height())
                                       : QRect(reached.left(), first, reached.width(), end - first);
