@@ -70,9 +70,9 @@ QByteArray compressedRows(const QImage& rgb) {
         bool ok = false;
     };
     std::vector<Band> parts(static_cast<std::size_t>(bands));
-    // Eight threads do it in a couple of milliseconds; each holds a band and zlib's state
+    // A few threads do it in a few milliseconds; each holds a band and zlib's state
     // (some 300 KB), which all cores would add to the program's peak memory.
-    constexpr std::size_t kThreads = 8;
+    constexpr std::size_t kThreads = 4;
     parallelFor(
         parts.size(), static_cast<std::size_t>(rgb.sizeInBytes()), [&](std::size_t b) {
         const int first = static_cast<int>(b) * kRowsPerBand;
