@@ -165,7 +165,7 @@ bool paintScatterInBands(QCPPainter& painter, const QVector<QPointF>& points, do
                 const double at = columns ? p.x() + offset.x() : p.y() + offset.y();
                 return at + reach > first && at - reach < end;
             };
-            // Counted first: the bands' lists are held all at once.
+            // Counted first: every thread holds a list at once.
             const auto count = std::count_if(points.begin(), points.end(), reaches);
             if (count == 0) return;
             QVector<QPointF> reaching;

@@ -1,14 +1,14 @@
 #pragma once
 // Many scatter marks painted on several threads with the pixels they would have had
-// painted one after another. The image is cut into horizontal bands; each band is
-// painted on an image of its own, its rows copied in with room above and below, by a
-// painter in the same state moved up by a whole number of rows, with every mark that
-// reaches into the band in their order, and its rows copied back. Qt's raster engine
-// works in fixed point after the translation, so a whole-row move leaves every mark's
-// coverage as it was, and a mark never reaches the edge of a band's image, so none is
-// clipped where it would not have been. That holds for circles (their fill and their
-// outline); rectangles are cut by the clip in floating point, where an offset can change
-// a rounding at the clip's edges.
+// painted one after another. The image is cut into bands of columns or rows, across the
+// longer side of where the marks lie; each band is painted on an image of its own, its
+// pixels copied in with room around them, by a painter in the same state moved by a
+// whole number of pixels, with every mark that reaches into the band in their order, and
+// its pixels copied back. Qt's raster engine works in fixed point after the translation,
+// so a whole-pixel move leaves every mark's coverage as it was, and a mark never reaches
+// the edge of a band's image, so none is clipped where it would not have been. That holds
+// for circles (their fill and their outline); rectangles are cut by the clip in floating
+// point, where an offset can change a rounding at the clip's edges.
 #include <QPointF>
 #include <QVector>
 

@@ -24,9 +24,9 @@ QString imageCaption(const QCustomPlot& chart);
 /// except the layout, which the next replot lays out for the widget again.
 void withImageLayout(QCustomPlot& chart, const std::function<void()>& render);
 
-/// `chart` drawn into an image of `size` with the pixels QCustomPlot::toPixmap gives, but
-/// on an image, whose many scatter points are painted on several threads (see
-/// PixelScatterGraph). Null when the image could not be had.
+/// `chart` drawn at `size`, pixel for pixel as QCustomPlot::toPixmap draws it, but
+/// straight into an image, on which PixelScatterGraph paints many points on several
+/// threads. Null when the image could not be had.
 QImage chartPixels(QCustomPlot& chart, QSize size);
 
 /// Renders `chart` at `size` into `path`: PDF when the name ends in ".pdf" (any case),
