@@ -172,8 +172,17 @@ bool paintScatterInBands(QCPPainter& painter, const QVector<QPointF>& points, do
             reaching.reserve(static_cast<qsizetype>(count));
             std::copy_if(points.begin(), points.end(), std::back_inserter(reaching), reaches);
 
-            const QRect own = columns ? QRect(first, reached.top(), end - first, reached.height())
-                                      : QRect(reached.left(), first, reached.width(), end - first);
+            // Along the band, only where its marks reach: a line of points crosses each
+            // band in a short stretch.
+            const auto across = [&](const QPointF& p) { return columns ? p.y() + offset.y() : p.x() + offset.x(); };
+            const auto [nearest, furthest] = std::minmax_element(
+                reaching.begin(), reaching.end(),
+                [&](const QPointF& a, const QPointF& b) { return across(a) < across(b); });
+            const auto [from, to] = reachedSpan(across(*nearest), across(*furthest), reach,
+                                                columns ? image.height() : image.width());
+            const QRect own = columns ? QRect(first, from, end - first, to - from)
+                                      : QRect(from, first, to - from, end - first);
+            if (own.isEmpty()) return;  // the band's marks lie off the image
             const QRect bandRect = own.adjusted(-margin, -margin, margin, margin) & image.rect();
             BandImage band(image, bandRect);
             // Only the band's own pixels matter: what a mark paints around them is dropped.
