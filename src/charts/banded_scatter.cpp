@@ -10,7 +10,9 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 #include "engine/numerics/parallel.h"
 
@@ -70,21 +72,63 @@ std::pair<int, int> reachedSpan(double lo, double hi, double reach, int size) {
     return {clamped(std::floor(lo - reach)), clamped(std::ceil(hi + reach) + 1)};
 }
 
-/// A band's pixels, `rect` of the image, in memory of its own whose rows lie as the
-/// image's rows do against 16-byte blocks.
+/// Memory for the bands' images, a block for each thread, all taken on the calling
+/// thread: what a painting thread allocates itself stays in that thread's own heap (one
+/// of glibc's arenas) when it is freed, on top of what the rest of the program uses.
+class BandMemory {
+public:
+    BandMemory(std::size_t blocks, std::size_t bytes) : bytes_(bytes) {
+        for (std::size_t i = 0; i < blocks; ++i) {
+            blocks_.emplace_back(new (std::nothrow) uchar[bytes]);
+            if (!blocks_.back()) throw std::bad_alloc();
+            free_.push_back(blocks_.back().get());
+        }
+    }
+
+    std::size_t bytes() const { return bytes_; }
+
+    /// A block while it lives; there is one for each band painted at once.
+    class Lease {
+    public:
+        explicit Lease(BandMemory& memory) : memory_(memory) {
+            const std::lock_guard lock(memory_.mutex_);
+            block_ = memory_.free_.back();
+            memory_.free_.pop_back();
+        }
+        ~Lease() {
+            const std::lock_guard lock(memory_.mutex_);
+            memory_.free_.push_back(block_);
+        }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        uchar* block() const { return block_; }
+
+    private:
+        BandMemory& memory_;
+        uchar* block_ = nullptr;
+    };
+
+private:
+    std::size_t bytes_;
+    std::vector<std::unique_ptr<uchar[]>> blocks_;
+    std::vector<uchar*> free_;
+    std::mutex mutex_;
+};
+
+/// A band's pixels, `rect` of the image, in `memory` (at least bytesFor(image, rect.size())),
+/// its rows lying as the image's rows do against 16-byte blocks.
 class BandImage {
 public:
-    BandImage(const QImage& image, QRect rect) : rect_(rect) {
-        const auto imageStride = static_cast<std::uintptr_t>(image.bytesPerLine());
-        const auto rowBytes = static_cast<std::uintptr_t>(rect.width()) * 4;
-        stride_ = rowBytes + (imageStride - rowBytes % kAlignment) % kAlignment;
-        const std::size_t bytes = stride_ * static_cast<std::size_t>(rect.height()) + kAlignment;
-        memory_.reset(new (std::nothrow) uchar[bytes]);
-        if (!memory_) throw std::bad_alloc();
-        std::memset(memory_.get(), 0, bytes);
+    static std::size_t bytesFor(const QImage& image, QSize size) {
+        return strideFor(image, size.width()) * static_cast<std::size_t>(size.height()) + kAlignment;
+    }
+
+    BandImage(const QImage& image, QRect rect, uchar* memory)
+        : rect_(rect), stride_(strideFor(image, rect.width())) {
+        std::memset(memory, 0, bytesFor(image, rect.size()));
         const auto want = reinterpret_cast<std::uintptr_t>(pixelAt(image, rect.topLeft())) % kAlignment;
-        const auto have = reinterpret_cast<std::uintptr_t>(memory_.get()) % kAlignment;
-        first_ = memory_.get() + (want + kAlignment - have) % kAlignment;
+        const auto have = reinterpret_cast<std::uintptr_t>(memory) % kAlignment;
+        first_ = memory + (want + kAlignment - have) % kAlignment;
         pixels_ = QImage(first_, rect.width(), rect.height(), static_cast<qsizetype>(stride_), image.format());
         if (pixels_.isNull()) throw std::bad_alloc();
     }
@@ -96,6 +140,13 @@ public:
     void copyOut(const QImage& image, QRect part) { copy(image, part, false); }
 
 private:
+    /// As long as a row of `width` pixels and as long as the image's rows against 16 bytes.
+    static std::size_t strideFor(const QImage& image, int width) {
+        const auto imageStride = static_cast<std::size_t>(image.bytesPerLine());
+        const auto rowBytes = static_cast<std::size_t>(width) * 4;
+        return rowBytes + (imageStride - rowBytes % kAlignment) % kAlignment;
+    }
+
     /// The pixels the image's painter paints into, not detached from them.
     static uchar* pixelAt(const QImage& image, QPoint p) {
         return const_cast<uchar*>(image.constScanLine(p.y())) + static_cast<std::ptrdiff_t>(p.x()) * 4;
@@ -116,7 +167,6 @@ private:
 
     QRect rect_;
     std::size_t stride_ = 0;
-    std::unique_ptr<uchar[]> memory_;
     uchar* first_ = nullptr;
     QImage pixels_;
 };
@@ -155,6 +205,9 @@ bool paintScatterInBands(QCPPainter& painter, const QVector<QPointF>& points, do
     // to spare: the stroker clips outlines a pixel or two outside the image. Only at the
     // image's own edges is the band's image cut as the image is.
     const int margin = static_cast<int>(std::ceil(2 * reach)) + 3;
+    const QSize largestBand = columns ? QSize(bandWidth + 2 * margin, reached.height() + 2 * margin)
+                                      : QSize(reached.width() + 2 * margin, bandWidth + 2 * margin);
+    BandMemory memory(static_cast<std::size_t>(std::min(threads, bands)), BandImage::bytesFor(image, largestBand));
 
     parallelFor(
         static_cast<std::size_t>(bands), static_cast<std::size_t>(points.size()) * kWorkPerMark,
@@ -184,7 +237,9 @@ bool paintScatterInBands(QCPPainter& painter, const QVector<QPointF>& points, do
                                       : QRect(from, first, to - from, end - first);
             if (own.isEmpty()) return;  // the band's marks lie off the image
             const QRect bandRect = own.adjusted(-margin, -margin, margin, margin) & image.rect();
-            BandImage band(image, bandRect);
+            Q_ASSERT(BandImage::bytesFor(image, bandRect.size()) <= memory.bytes());
+            const BandMemory::Lease lease(memory);
+            BandImage band(image, bandRect, lease.block());
             // Only the band's own pixels matter: what a mark paints around them is dropped.
             band.copyIn(image, own);
             {
