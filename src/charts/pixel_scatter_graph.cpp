@@ -53,25 +53,30 @@ std::optional<QVector<QCPGraphData>> sortedByDistinctKeys(const QVector<QCPGraph
         const auto bits = std::bit_cast<std::uint64_t>(key == 0 ? 0.0 : key);
         entries[i] = {bits >> 63 ? ~bits : bits | std::uint64_t{1} << 63, static_cast<std::uint32_t>(i)};
     }
-    std::vector<Entry> scratch(entries.size());
     constexpr int kDigitBits = 8;
     constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
-    for (int shift = 0; shift < 64; shift += kDigitBits) {
-        std::array<std::size_t, kDigits> counts{};
-        for (const Entry& e : entries) ++counts[(e.key >> shift) & (kDigits - 1)];
+    constexpr int kPasses = 64 / kDigitBits;
+    // Every digit's counts in one walk over the keys.
+    std::vector<std::array<std::size_t, kDigits>> counts(kPasses);
+    for (const Entry& e : entries) {
+        for (int pass = 0; pass < kPasses; ++pass) ++counts[pass][(e.key >> (pass * kDigitBits)) & (kDigits - 1)];
+    }
+    std::vector<Entry> scratch(entries.size());
+    for (int pass = 0; pass < kPasses; ++pass) {
+        auto& starts = counts[pass];
         // A digit all keys share (most of the exponent's) leaves the order as it is.
-        if (std::find(counts.begin(), counts.end(), entries.size()) != counts.end()) continue;
+        if (std::find(starts.begin(), starts.end(), entries.size()) != starts.end()) continue;
         std::size_t start = 0;
-        for (std::size_t& count : counts) start += std::exchange(count, start);
-        for (const Entry& e : entries) scratch[counts[(e.key >> shift) & (kDigits - 1)]++] = e;
+        for (std::size_t& count : starts) start += std::exchange(count, start);
+        for (const Entry& e : entries) scratch[starts[(e.key >> (pass * kDigitBits)) & (kDigits - 1)]++] = e;
         entries.swap(scratch);
     }
     for (std::size_t i = 1; i < entries.size(); ++i) {
         if (entries[i].key == entries[i - 1].key) return std::nullopt;
     }
-    QVector<QCPGraphData> sorted;
-    sorted.reserve(points.size());
-    for (const Entry& e : entries) sorted.append(points[e.index]);
+    QVector<QCPGraphData> sorted(points.size());
+    QCPGraphData* out = sorted.data();
+    for (const Entry& e : entries) *out++ = points[e.index];
     return sorted;
 }
 
