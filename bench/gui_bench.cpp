@@ -19,6 +19,7 @@
 #include "app/fm_main.h"
 #include "dataset.h"
 #include "engine/text/diagnostics.h"
+#include "engine/commands/chart_figures_command.h"
 #include "engine/commands/fit_command.h"
 #include "engine/commands/load_command.h"
 #include "engine/platform/large_pages.h"
@@ -39,10 +40,13 @@ std::string datasetFile(std::size_t rows, std::size_t features) {
     return it->second;
 }
 
-/// A fitted model of the data set: its prediction pairs and relative residuals.
+/// A fitted model of the data set: its prediction pairs, relative residuals, λ search
+/// and chart figures.
 struct FittedSet {
     std::vector<PredictionPair> predictions;
     std::vector<double> relResiduals;
+    FitResult fit;
+    ChartFigures figures;
 };
 
 const FittedSet& fittedSet(std::size_t rows, std::size_t features) {
@@ -51,9 +55,11 @@ const FittedSet& fittedSet(std::size_t rows, std::size_t features) {
     if (inserted) {
         Workspace workspace;
         loadDataFile(workspace, datasetFile(rows, features));
-        fitInPlace(workspace, 1);
+        it->second.fit = fitInPlace(workspace, 1);
         it->second.predictions = workspace.pairs();
         it->second.relResiduals = workspace.fit->rel_residuals;
+        it->second.figures =
+            chartFigures(it->second.predictions, it->second.relResiduals, workspace.fit->model.rmse, {".", ","});
     }
     return it->second;
 }
@@ -156,6 +162,28 @@ void BM_ChartImages(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChartImages)->Apply(sizes);
+
+/// matfit-cli --plots: each of its four chart images alone, drawn and saved as a PNG file.
+void BM_ChartImage(benchmark::State& state, int chart) {
+    const FittedSet& set = fittedSet(state.range(0), state.range(1));
+    const QString path = QString::fromStdString(
+        (std::filesystem::temp_directory_path() / ("matfit-bench-chart-" + std::to_string(chart) + ".png")).string());
+    const QString property = QStringLiteral("密度");
+    for (auto _ : state) {
+        switch (chart) {
+            case 0: benchmark::DoNotOptimize(saveScatterChartImage(set.predictions, property, path)); break;
+            case 1: benchmark::DoNotOptimize(saveResidualChartImage(set.relResiduals, path)); break;
+            case 2:
+                benchmark::DoNotOptimize(saveCvCurveChartImage(set.fit.cv, set.fit.lambda, set.fit.lambdaOneSe, path));
+                break;
+            default: benchmark::DoNotOptimize(saveSignedResidualChartImage(set.figures.signedResiduals, property, path));
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_ChartImage, Scatter, 0)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_ChartImage, ResidualDistribution, 1)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_ChartImage, CvCurve, 2)->Apply(sizes);
+BENCHMARK_CAPTURE(BM_ChartImage, SignedResiduals, 3)->Apply(sizes);
 
 }  // namespace
 

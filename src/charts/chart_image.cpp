@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPixmap>
 
 #include <string_view>
 #include <utility>
@@ -43,9 +44,17 @@ ImageMenuSeams& defaultSeams() {
     return seams;
 }
 
+/// The brush QCustomPlot fills its background with, which it keeps to itself.
+QBrush backgroundBrush(const QCustomPlot& chart) {
+    struct Background : QCustomPlot {
+        static QBrush of(const QCustomPlot& plot) { return plot.*(&Background::mBackgroundBrush); }
+    };
+    return Background::of(chart);
+}
+
 /// The chart as a PNG file's bytes, marked 96 DPI as QCustomPlot::savePng marks it.
 QByteArray pngBytes(QCustomPlot& chart, QSize size) {
-    QImage image = chart.toPixmap(size.width(), size.height()).toImage();
+    QImage image = chartPixels(chart, size);
     if (image.isNull()) return {};
     constexpr int kDotsPerMeterAt96Dpi = static_cast<int>(96 / 0.0254);
     image.setDotsPerMeterX(kDotsPerMeterAt96Dpi);
@@ -81,6 +90,22 @@ QByteArray pdfBytes(QCustomPlot& chart, QSize size) {
 }
 
 }  // namespace
+
+QImage chartPixels(QCustomPlot& chart, QSize size) {
+    // A pixmap filled with the background's colour: the format QCustomPlot::toPixmap draws in.
+    const QBrush background = backgroundBrush(chart);
+    QPixmap probe(1, 1);
+    probe.fill(background.style() == Qt::SolidPattern ? background.color() : QColor(Qt::transparent));
+    QImage image(size, probe.toImage().format());
+    if (image.isNull()) return image;
+    // toPainter fills the background with its brush over this, as toPixmap does on a
+    // pixmap filled with the brush's colour.
+    image.fill(Qt::transparent);
+    QCPPainter painter(&image);
+    if (!painter.isActive()) return {};
+    chart.toPainter(&painter, size.width(), size.height());
+    return image;
+}
 
 void setImageCaption(QCustomPlot& chart, const QString& caption) { chart.setProperty(kImageCaptionProperty, caption); }
 

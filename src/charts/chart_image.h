@@ -1,5 +1,6 @@
 #pragma once
 // Saving a chart as an image file, and the chart's right-click menu that does it.
+#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -22,6 +23,11 @@ QString imageCaption(const QCustomPlot& chart);
 /// keepBottomRoomForWidgets), no cursor crosshair. Everything is as before afterwards,
 /// except the layout, which the next replot lays out for the widget again.
 void withImageLayout(QCustomPlot& chart, const std::function<void()>& render);
+
+/// `chart` drawn at `size`, pixel for pixel as QCustomPlot::toPixmap draws it, but
+/// straight into an image, on which PixelScatterGraph paints many points on several
+/// threads. Null when the image could not be had.
+QImage chartPixels(QCustomPlot& chart, QSize size);
 
 /// Renders `chart` at `size` into `path`: PDF when the name ends in ".pdf" (any case),
 /// PNG otherwise, laid out as withImageLayout says. Works on a plot that was never

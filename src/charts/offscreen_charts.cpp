@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "charts/chart_image.h"
 #include "charts/cv_curve_chart.h"
@@ -20,12 +21,24 @@ namespace {
 /// half built, and QCustomPlot's destructor would crash tearing them down: the chart is
 /// then left as it is, and the std::bad_alloc goes on to the command, which ends with
 /// its out-of-memory outcome.
+/// The chart's layers are hidden while `plot` runs: the replot it ends with, for the
+/// window, would draw every point into the unshown widget's buffers only to be thrown
+/// away. The image draws the chart afresh, laid out for its size.
 template <class Plot>
 bool drawAndSave(const QString& path, Plot&& plot) {
     reserveChartDrawing(kChartImageSize);
     auto chart = std::make_unique<QCustomPlot>();
     try {
-        return plot(*chart) && saveChartImage(*chart, path);
+        std::vector<QCPLayer*> hidden;
+        for (int i = 0; i < chart->layerCount(); ++i) {
+            QCPLayer* layer = chart->layer(i);
+            if (!layer->visible()) continue;
+            layer->setVisible(false);
+            hidden.push_back(layer);
+        }
+        const bool drawn = plot(*chart);
+        for (QCPLayer* layer : hidden) layer->setVisible(true);
+        return drawn && saveChartImage(*chart, path);
     } catch (const std::bad_alloc&) {
         static_cast<void>(chart.release());
         throw;
@@ -53,8 +66,7 @@ bool saveCvCurveChartImage(const std::vector<CvScore>& scores, double lambdaMin,
 
 bool saveSignedResidualChartImage(const SignedResidualFigures& figures, const QString& targetProperty,
                                   const QString& path) {
-    QCustomPlot chart;
-    return plotSignedResidualChart(chart, figures, targetProperty) && saveChartImage(chart, path);
+    return drawAndSave(path, [&](QCustomPlot& chart) { return plotSignedResidualChart(chart, figures, targetProperty); });
 }
 
 }  // namespace matfit

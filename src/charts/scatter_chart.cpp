@@ -1,5 +1,7 @@
 #include "charts/scatter_chart.h"
 
+#include <utility>
+
 #include "charts/chart_image.h"
 #include "charts/chart_layout.h"
 #include "charts/chart_text.h"
@@ -46,7 +48,7 @@ ScatterChartOutcome plotScatterChart(QCustomPlot& chart, const std::vector<Predi
     QVector<QCPGraphData> data;
     data.reserve(static_cast<qsizetype>(predictions.size()));
     for (const PredictionPair& p : predictions) data.append(QCPGraphData(p.trueValue, p.predictedValue));
-    points->data()->set(data);
+    points->setPoints(std::move(data));
 
     addStraightLine(chart, kIdealLineTitle, QPen(kIdealColour, 2, Qt::DashLine), {range.lo, range.lo},
                     {range.hi, range.hi});

@@ -1,6 +1,7 @@
 #include "charts/signed_residual_chart.h"
 
 #include <cmath>
+#include <utility>
 
 #include "charts/chart_image.h"
 #include "charts/chart_layout.h"
@@ -17,13 +18,13 @@ const QColor kZeroColour(0x40, 0x40, 0x40);
 const QColor kBandColour(0xFF, 0x8C, 0x00);
 
 PixelScatterGraph* addPoints(QCustomPlot& chart, const QString& title, const QColor& fill,
-                             const QVector<QCPGraphData>& data) {
+                             QVector<QCPGraphData> data) {
     auto* points = new PixelScatterGraph(chart.xAxis, chart.yAxis);
     points->setName(title);
     points->setLineStyle(QCPGraph::lsNone);
     points->setPen(QPen(fill));
     points->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(kPointOutline, 1), fill, 5));
-    points->data()->set(data);
+    points->setPoints(std::move(data));
     return points;
 }
 
@@ -54,8 +55,8 @@ bool plotSignedResidualChart(QCustomPlot& chart, const SignedResidualFigures& fi
         if (!std::isfinite(x) || !std::isfinite(y)) continue;
         (std::abs(y) > band ? beyond : inside).append(QCPGraphData(x, y));
     }
-    addPoints(chart, kSignedResidualPointsTitle, kPointFill, inside);
-    if (!beyond.isEmpty()) addPoints(chart, kBeyondBandPointsTitle, kBeyondFill, beyond);
+    addPoints(chart, kSignedResidualPointsTitle, kPointFill, std::move(inside));
+    if (!beyond.isEmpty()) addPoints(chart, kBeyondBandPointsTitle, kBeyondFill, std::move(beyond));
 
     const AxisRange x = drawableRange(figures.x);
     const AxisRange y = drawableRange(figures.y);

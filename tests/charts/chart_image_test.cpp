@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMenu>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -13,6 +14,7 @@
 #include "charts/chart_layout.h"
 #include "charts/offscreen_charts.h"
 #include "charts/scatter_chart.h"
+#include "charts/signed_residual_chart.h"
 #include "chart_test_support.h"
 #include "support/scratch_folder.h"
 
@@ -52,6 +54,27 @@ TEST_F(ChartImage, SavesPngAt1200By900OrPdfByTheSuffix) {
     EXPECT_FALSE(saveChartImage(*chart, pathOf("missing-folder/chart.png")));
     // The widget's own layout is back for hit tests.
     EXPECT_LE(chart->axisRect()->outerRect().right(), 600);
+}
+
+TEST_F(ChartImage, PixelsAreThoseOfThePlotsOwnPixmapWithManyPointsPaintedInBands) {
+    // Enough points spread over the plot that they are painted on several threads, at a
+    // size that lines up with nothing.
+    std::vector<PredictionPair> pairs;
+    for (int i = 0; i < 40000; ++i) {
+        const double truth = std::sin(i * 0.37) * 3 + i * 1e-4;
+        pairs.push_back({truth, truth + std::cos(i * 1.91) * (i % 17 == 0 ? 2.0 : 0.4)});
+    }
+    const QSize size(1013, 757);
+    auto scatter = makePlot();
+    ASSERT_TRUE(plotScatterChart(*scatter, pairs, "密度", {}).drawn);
+    auto residuals = makePlot();
+    ASSERT_TRUE(plotSignedResidualChart(*residuals, signedResidualFigures(pairs, 0.3), "密度"));
+    for (QCustomPlot* chart : {scatter.get(), residuals.get()}) {
+        const QImage expected = chart->toPixmap(size.width(), size.height()).toImage();
+        const QImage pixels = chartPixels(*chart, size);
+        ASSERT_EQ(pixels.format(), expected.format());
+        EXPECT_TRUE(pixels == expected);
+    }
 }
 
 TEST_F(ChartImage, RightClickMenuSavesThroughTheAskedPathAndReportsFailures) {
