@@ -249,7 +249,7 @@ void ModelPage::showFit(const Workspace& workspace, const FitResult& fit) {
             .arg(significantText(model.r2), significantText(fit.cvR2), significantText(fit.cvRmse))};
     if (fit.constantSum) {
         lines << QStringLiteral("各样本特征之和都约为%1：单个系数不唯一，只有系数之差有意义。")
-                     .arg(QString::fromStdString(formatFixed(*fit.constantSum, 2)));
+                     .arg(QString::fromStdString(formatFixed(fit.constantSum->total, 2)));
     }
     if (!columns.excluded_columns.empty()) {
         const std::vector<std::size_t> excluded(columns.excluded_columns.begin(), columns.excluded_columns.end());

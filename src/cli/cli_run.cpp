@@ -135,7 +135,7 @@ nlohmann::json toJson(const Workspace& workspace, const FitResult& fit, const Ch
         {"lambda_search", fit.lambdaGrid == LambdaGrid::Extended ? "extended" : "default"},
         {"cv_r2", fit.cvR2},
         {"cv_rmse", fit.cvRmse},
-        {"composition", {{"constant_sum", fit.constantSum.has_value()}, {"total", orNull(fit.constantSum)}}},
+        {"composition", {{"constant_sum", fit.constantSum.has_value()}, {"total", fit.constantSum ? nlohmann::json(fit.constantSum->total) : nlohmann::json()}}},
         {"outliers", outliers},
         // nlohmann::json writes NaN as null: an undefined line has no slope.
         {"scatter",

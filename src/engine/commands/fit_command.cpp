@@ -209,7 +209,7 @@ FitResult fitSteps(const Workspace& workspace, const ColumnSelection& columns, L
                       columnNames(data, std::vector<std::size_t>(excluded.begin(), excluded.end()), workspace.codec));
     }
     if (const std::optional<ConstantSum>& sum = finished.featureSum) {
-        result.constantSum = sum->total;
+        result.constantSum = sum;
         const std::string mainComponent =
             columnName(data, fileColumnOf(result.startCol, excluded, sum->largestMeanColumn), workspace.codec);
         log.push_back("注意：每个样本的特征之和都约为" + formatFixed(sum->total, 2) +
@@ -304,6 +304,7 @@ void commitFit(Workspace& workspace, FitResult& result) {
     }
     if (result.outcome != Outcome::Ok) return;
     workspace.fit = std::move(result.fit);
+    workspace.fitFeatureSum = result.constantSum;
     workspace.fitData = workspace.data;
     workspace.predictions = std::move(result.predictions);
 }

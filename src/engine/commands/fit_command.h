@@ -42,8 +42,9 @@ struct FitResult : CommandResult {
     /// predicts worse than the mean.
     double cvR2 = 0.0;
     double cvRmse = 0.0;
-    /// Every sample's features sum to about this (e.g. 100 %); empty otherwise.
-    std::optional<double> constantSum;
+    /// Every sample's features sum to about this total (e.g. 100 %), with the main
+    /// component; empty otherwise.
+    std::optional<ConstantSum> constantSum;
 
     // ---- what commitFit takes into the workspace ----
     /// The columns the fit took (or tried to take).

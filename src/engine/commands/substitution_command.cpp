@@ -1,7 +1,6 @@
 #include "engine/commands/substitution_command.h"
 
 #include "engine/commands/feature_columns.h"
-#include "engine/model/model_checks.h"
 
 namespace matfit {
 
@@ -14,7 +13,7 @@ std::optional<SubstitutionReport> substitutionReport(const Workspace& workspace,
     const std::vector<double>& coef = workspace.fit->model.coef;
     const std::size_t features = rows.front().size();
     if (coef.size() != features + 1) return std::nullopt;
-    const std::optional<ConstantSum> sum = constantFeatureSum(rows);
+    const std::optional<ConstantSum>& sum = workspace.fitFeatureSum;
     if (!sum) return std::nullopt;
 
     SubstitutionReport report;

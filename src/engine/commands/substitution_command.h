@@ -28,8 +28,8 @@ struct SubstitutionReport {
 /// The substitution effects of the workspace's fit against the 0-based feature
 /// `reference` (the main component when empty or not a feature), with intervals from
 /// `refits` (CoefficientIntervals::refits of a bootstrap of this fit; may be empty).
-/// Empty when there is no fit of the workspace's rows or the rows' features do not add
-/// up to one total (constantFeatureSum).
+/// Empty when there is no fit of the workspace's rows or the fit found that the rows'
+/// features do not add up to one total (Workspace::fitFeatureSum).
 std::optional<SubstitutionReport> substitutionReport(const Workspace& workspace, std::optional<std::size_t> reference,
                                                    const std::vector<std::vector<double>>& refits);
 

@@ -11,6 +11,7 @@
 #include "engine/data/column_selection.h"
 #include "engine/data/data_set.h"
 #include "engine/data/row_selection.h"
+#include "engine/model/model_checks.h"
 #include "engine/model/prediction_pairs.h"
 #include "engine/model/ridge_model.h"
 #include "engine/numerics/matrix.h"
@@ -37,6 +38,8 @@ struct Workspace {
     ColumnSelection columns = {};
     /// The last successful fit; null before the first.
     std::shared_ptr<const RidgeFit> fit = {};
+    /// The shared feature total of that fit's rows (constantFeatureSum), when they share one.
+    std::optional<ConstantSum> fitFeatureSum = {};
     /// The data set `fit` was made on: another one than `data` once a new file loaded.
     std::weak_ptr<const DataSet> fitData = {};
     /// One pair per sample of the last successful fit (or of a legacy fit).

@@ -8,6 +8,8 @@
 
 #include "engine/model/model_checks.h"
 #include "engine/numerics/parallel.h"
+#include "engine/numerics/positive_definite.h"
+#include "engine/numerics/ridge_equations.h"
 #include "engine/numerics/standardized_normal_equations.h"
 #include "engine/platform/vector_clones.h"
 #include "engine/text/number_text.h"
@@ -88,16 +90,14 @@ void addTileRows(const double* zi, const double* zj, std::size_t width, std::siz
     }
 }
 
-/// ZᵀZ's lower triangle (row-major, p × p) added into `gram`. The triangle is cut into
-/// square tiles, each a task that walks every row and standardises the values it needs:
-/// a tile stays in the cache while the rows pass (wide data have a triangle of tens of
-/// megabytes), and each entry still adds its products in row order.
+/// ZᵀZ's lower triangle (row-major, p × p) of data narrower than the BLAS forms, added
+/// into `gram`. The triangle is cut into square tiles, each a task that walks every row
+/// and standardises the values it needs, and each entry adds its products in row order.
 void addStandardizedGram(const Matrix& rows, const Scaling& scaling, std::vector<double>& gram) {
     const std::size_t p = scaling.mean.size();
-    // Narrow data: about a dozen tiles for the cores; wide data: 64 × 64, 32 KB a tile.
+    // About a dozen tiles for the cores.
     constexpr std::size_t kMinTile = 8;
-    constexpr std::size_t kMaxTile = 64;
-    const std::size_t tile = std::clamp<std::size_t>(p / 4, kMinTile, kMaxTile);
+    const std::size_t tile = std::max<std::size_t>(p / 4, kMinTile);
     const std::size_t blocks = (p + tile - 1) / tile;
     std::vector<std::pair<std::size_t, std::size_t>> tiles;  // (row block, column block ≤ it)
     for (std::size_t bi = 0; bi < blocks; ++bi)
@@ -127,44 +127,110 @@ double featureSum(const double* x, std::size_t p) {
     return sum;
 }
 
+/// ZᵀZ + λI from `gram` (ZᵀZ's lower triangle, row-major, p × p) factorised in place as
+/// UᵀU (LAPACK's upper triangle, column-major: the same numbers); false when a value is
+/// not finite or the matrix not positive definite.
+bool factorise(std::vector<double>& gram, std::size_t p, double lambda) {
+    for (std::size_t i = 0; i < p; ++i) gram[i * p + i] += lambda;
+    if (!std::all_of(gram.begin(), gram.end(), [](double v) { return std::isfinite(v); })) return false;
+    const auto n = static_cast<lapack_int>(p);
+    return LAPACKE_dpotrf_work(LAPACK_COL_MAJOR, 'U', n, gram.data(), n) == 0;
+}
+
+/// The largest leverage of `rows`, each worked out by leveragesOf: the leverage() a
+/// recipe gets, so a training row never counts as outside by a rounding. With
+/// `candidates`, only those rows are worked out.
+double largestLeverage(const ApplicabilityDomain& domain, const Matrix& rows,
+                       const std::vector<std::size_t>* candidates = nullptr) {
+    const std::size_t count = candidates ? candidates->size() : rows.size();
+    const auto row = [&](std::size_t k) { return rows[candidates ? (*candidates)[k] : k].data(); };
+    // The largest does not depend on the order the rows are taken in: a task takes a
+    // group of rows that leveragesOf works out together.
+    std::vector<double> largest((count + kLeverageRows - 1) / kLeverageRows, 0.0);
+    const std::size_t p = domain.mean.size();
+    parallelFor(largest.size(), count * p * p, [&](std::size_t task) {
+        const std::size_t first = task * kLeverageRows;
+        const std::size_t group = std::min(kLeverageRows, count - first);
+        const double* x[kLeverageRows] = {};
+        double h[kLeverageRows] = {};
+        for (std::size_t r = 0; r < group; ++r) x[r] = row(first + r);
+        leveragesOf(domain, x, group, h);
+        for (std::size_t r = 0; r < group; ++r) largest[task] = std::max(largest[task], h[r]);
+    });
+    double result = 0.0;
+    for (const double h : largest) result = std::max(result, h);
+    return result;
+}
+
+/// The largest distance of a row's feature total from `total`.
+double totalSpread(const Matrix& rows, std::size_t p, double total) {
+    constexpr std::size_t kRowsPerTask = 1024;
+    std::vector<double> spreads((rows.size() + kRowsPerTask - 1) / kRowsPerTask, 0.0);
+    parallelFor(spreads.size(), rows.size() * p, [&](std::size_t task) {
+        for (std::size_t r = task * kRowsPerTask; r < std::min(rows.size(), (task + 1) * kRowsPerTask); ++r)
+            spreads[task] = std::max(spreads[task], std::abs(featureSum(rows[r].data(), p) - total));
+    });
+    double spread = 0.0;
+    for (const double s : spreads) spread = std::max(spread, s);
+    return spread;
+}
+
+/// The domain of `inverse` for `rows` standardised by `scaling`, with their shared feature
+/// total `sum` when they share one; its largest leverage is still to be set.
+ApplicabilityDomain domainOf(const Matrix& rows, const Scaling& scaling, std::vector<double> inverse,
+                             const std::optional<ConstantSum>& sum) {
+    ApplicabilityDomain domain{scaling.mean, scaling.deviation, std::move(inverse), 0.0, std::nullopt, 0.0};
+    if (sum) {
+        domain.featureTotal = sum->total;
+        domain.totalSpread = totalSpread(rows, scaling.mean.size(), sum->total);
+    }
+    return domain;
+}
+
 /// The domain of `rows` standardised by `scaling`, from `gram` (ZᵀZ's lower triangle,
 /// row-major, p × p) and `sum`, their constantFeatureSum.
 std::optional<ApplicabilityDomain> domainFromGram(const Matrix& rows, const Scaling& scaling, std::vector<double> gram,
                                                   double lambda, const std::optional<ConstantSum>& sum) {
     const std::size_t p = scaling.mean.size();
-    // ZᵀZ + λI, the upper triangle in column-major order (the lower one row-major).
-    for (std::size_t i = 0; i < p; ++i) gram[i * p + i] += lambda;
-    if (!std::all_of(gram.begin(), gram.end(), [](double v) { return std::isfinite(v); })) return std::nullopt;
+    if (!factorise(gram, p, lambda)) return std::nullopt;
     const auto n = static_cast<lapack_int>(p);
-    if (LAPACKE_dpotrf_work(LAPACK_COL_MAJOR, 'U', n, gram.data(), n) != 0) return std::nullopt;
     if (LAPACKE_dpotri_work(LAPACK_COL_MAJOR, 'U', n, gram.data(), n) != 0) return std::nullopt;
     for (std::size_t i = 0; i < p; ++i)
         for (std::size_t j = 0; j < i; ++j) gram[j * p + i] = gram[i * p + j];
+    ApplicabilityDomain domain = domainOf(rows, scaling, std::move(gram), sum);
+    domain.maxLeverage = largestLeverage(domain, rows);
+    return domain;
+}
 
-    ApplicabilityDomain domain{scaling.mean, scaling.deviation, std::move(gram), 0.0, std::nullopt, 0.0};
-    // The largest leverage does not depend on the order the rows are taken in: a task
-    // takes a group of rows that leveragesOf works out together.
-    std::vector<double> largest((rows.size() + kLeverageRows - 1) / kLeverageRows, 0.0);
-    parallelFor(largest.size(), rows.size() * p * p, [&](std::size_t task) {
-        const std::size_t first = task * kLeverageRows;
-        const std::size_t count = std::min(kLeverageRows, rows.size() - first);
-        const double* x[kLeverageRows] = {};
-        double h[kLeverageRows] = {};
-        for (std::size_t r = 0; r < count; ++r) x[r] = rows[first + r].data();
-        leveragesOf(domain, x, count, h);
-        for (std::size_t r = 0; r < count; ++r) largest[task] = std::max(largest[task], h[r]);
+/// The domain of data with as many features as the fit's BLAS forms take, through BLAS
+/// and LAPACK on every core: ZᵀZ, its factor, the leverages of all rows from the factor
+/// (|U⁻ᵀz|², a triangular solve per block of rows instead of a pass over A⁻¹ per row)
+/// and A⁻¹. The factor's leverages differ from leveragesOf's by roundings, so it picks
+/// the rows whose leverage may be the largest and leveragesOf works out only those.
+std::optional<ApplicabilityDomain> wideDomain(const Matrix& rows, const Scaling& scaling, double lambda,
+                                              const std::optional<ConstantSum>& sum) {
+    const std::size_t p = scaling.mean.size();
+    const std::size_t n = rows.size();
+    std::vector<double> z(n * p);
+    constexpr std::size_t kRowsPerTask = 64;
+    parallelFor((n + kRowsPerTask - 1) / kRowsPerTask, n * p, [&](std::size_t task) {
+        for (std::size_t r = task * kRowsPerTask; r < std::min(n, (task + 1) * kRowsPerTask); ++r)
+            standardizeRow(rows[r], scaling, z.data() + r * p);
     });
-    for (const double h : largest) domain.maxLeverage = std::max(domain.maxLeverage, h);
-    if (sum) {
-        domain.featureTotal = sum->total;
-        constexpr std::size_t kRowsPerTask = 1024;
-        std::vector<double> spreads((rows.size() + kRowsPerTask - 1) / kRowsPerTask, 0.0);
-        parallelFor(spreads.size(), rows.size() * p, [&](std::size_t task) {
-            for (std::size_t r = task * kRowsPerTask; r < std::min(rows.size(), (task + 1) * kRowsPerTask); ++r)
-                spreads[task] = std::max(spreads[task], std::abs(featureSum(rows[r].data(), p) - sum->total));
-        });
-        for (const double spread : spreads) domain.totalSpread = std::max(domain.totalSpread, spread);
+    std::vector<double> factor = gramOfRows(z, n, p);
+    if (!factorise(factor, p, lambda)) return std::nullopt;
+    const std::vector<double> approximate = inverseQuadraticForms(factor, p, std::move(z), n);
+    ApplicabilityDomain domain = domainOf(rows, scaling, inverseFromFactor(factor, p), sum);
+    std::vector<double>().swap(factor);
+    // The two ways agree far within this (both are backward stable, with errors of some
+    // p·ε relative to the leverages' scale, which is at most 1).
+    constexpr double kCandidateMargin = 1e-8;
+    const double top = *std::max_element(approximate.begin(), approximate.end());
+    std::vector<std::size_t> candidates;
+    for (std::size_t r = 0; r < n; ++r) {
+        if (approximate[r] >= top - kCandidateMargin * std::max(1.0, top)) candidates.push_back(r);
     }
+    domain.maxLeverage = largestLeverage(domain, rows, &candidates);
     return domain;
 }
 
@@ -174,6 +240,7 @@ std::optional<ApplicabilityDomain> applicabilityDomain(const Matrix& rows, doubl
     if (rows.empty() || rows.front().empty() || !std::isfinite(lambda)) return std::nullopt;
     const std::size_t p = rows.front().size();
     const Scaling scaling = featureScaling(RowSelection{&rows, 0, 0}, p);
+    if (p + 1 >= kLapackMinimumCoefficients) return wideDomain(rows, scaling, lambda, constantFeatureSum(rows));
     std::vector<double> gram(p * p, 0.0);
     addStandardizedGram(rows, scaling, gram);
     return domainFromGram(rows, scaling, std::move(gram), lambda, constantFeatureSum(rows));

@@ -142,7 +142,7 @@ TEST(FitFromStartColumn, NotesFeaturesThatSumToOneTotalAndNamesTheMainComponent)
         const FitResult result = fitFromStartColumn(data.workspace, 2);
         ASSERT_TRUE(result.ok()) << result.reason;
         ASSERT_TRUE(result.constantSum.has_value());
-        EXPECT_NEAR(*result.constantSum, 100.0, 1e-12);
+        EXPECT_NEAR(result.constantSum->total, 100.0, 1e-12);
         const std::string note = test::lineStartingWith(result.log, "注意：每个样本的特征之和都约为100.00");
         EXPECT_NE(note.find(namedColumns ? "建议去掉主成分SiO2" : "建议去掉主成分第2列"), std::string::npos) << note;
     }

@@ -48,6 +48,7 @@ TEST(ApplicabilityDomain, ManyRowsGiveTheInverseRidgeMatrixAndTheLargestLeverage
         {"independent features", recipes(3000, 17, 1), false},
         {"compositions summing to 100", recipes(2500, 9, 2, 100.0), true},
         {"more features than rows, in several tiles and stretches", recipes(150, 300, 3), false},
+        {"wide compositions in several blocks of rows", recipes(500, 140, 7, 100.0), true},
     };
     constexpr double kLambda = 0.7;
     for (const auto& c : cases) {
