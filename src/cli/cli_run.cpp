@@ -302,8 +302,12 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
             json["coef_ci"] = intervalsJson(bootstrap->intervals);
             json["bootstrap_replicates"] = bootstrap->intervals.replicates;
         }
+        // Only rows that all sum to one total have substitution effects, as the fit found
+        // out: without, a walk over the rows to find it again is spared.
         const std::optional<SubstitutionReport> substitution =
-            substitutionReport(workspace, substitutionReference, bootstrap ? bootstrap->intervals.refits : kNoRefits);
+            fit.constantSum ? substitutionReport(workspace, substitutionReference,
+                                                 bootstrap ? bootstrap->intervals.refits : kNoRefits)
+                            : std::nullopt;
         if (substitution) json["substitution"] = substitutionJson(*substitution);
         if (!unitName.empty()) json["unit"] = unitName;
         report.printJson(json.dump(2));

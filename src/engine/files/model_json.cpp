@@ -1,5 +1,6 @@
 // The JSON model file: written with every number in full, read back field by field.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -57,6 +58,19 @@ OrderedJson domainJson(const ApplicabilityDomain& domain) {
             {"total_spread", jsonNumber(domain.totalSpread)}};
 }
 
+/// Appends `value` as the JSON writer writes a number: null when it is not finite, else
+/// the shortest digits that read back to it, by the writer's own conversion (what its
+/// dump() calls for every double), without setting up a writer for each number.
+void appendJsonNumber(std::string& text, double value) {
+    if (!std::isfinite(value)) {
+        text += "null";
+        return;
+    }
+    std::array<char, 64> digits;
+    char* const end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
+    text.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+}
+
 /// The text of `values` as the JSON writer writes the elements of an array, `lead` before
 /// the first and `separator` before each other one, in pieces formatted on all cores:
 /// the inverse of thousands of features holds millions of numbers, and the folds' residuals
@@ -70,7 +84,7 @@ std::vector<std::string> numbersText(const std::vector<double>& values, std::str
         const std::size_t first = piece * kNumbersPerPiece;
         for (std::size_t i = first; i < std::min(values.size(), first + kNumbersPerPiece); ++i) {
             pieces[piece] += i == 0 ? lead : separator;
-            pieces[piece] += jsonNumber(values[i]).dump();
+            appendJsonNumber(pieces[piece], values[i]);
         }
     });
     return pieces;
