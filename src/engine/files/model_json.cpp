@@ -79,7 +79,11 @@ void appendJsonNumber(std::string& text, double value) {
 std::vector<std::string> numbersText(const std::vector<double>& values, std::string_view lead,
                                      std::string_view separator) {
     constexpr std::size_t kNumbersPerPiece = 2048;
+    // Most numbers take up to 20 characters. The pieces are sized here, in this thread's
+    // heap, where the memory is given back for the rest of the run.
+    constexpr std::size_t kNumberBytes = 20;
     std::vector<std::string> pieces((values.size() + kNumbersPerPiece - 1) / kNumbersPerPiece);
+    for (std::string& piece : pieces) piece.reserve(kNumbersPerPiece * (kNumberBytes + separator.size()));
     parallelFor(pieces.size(), values.size() * 64, [&](std::size_t piece) {
         const std::size_t first = piece * kNumbersPerPiece;
         for (std::size_t i = first; i < std::min(values.size(), first + kNumbersPerPiece); ++i) {

@@ -30,6 +30,8 @@ bool exportResults(const std::string& path, const std::string& propertyName, con
     // Parts of some thousands of samples, formatted a batch of parts at a time on all
     // cores and written in order: the text of a million samples is never held whole.
     constexpr std::size_t kSamplesPerPart = 4096;
+    // Bytes of a usual line: a row number, three values with six decimals, one with two.
+    constexpr std::size_t kLineBytes = 48;
     const std::size_t samples = y_true.size();
     const std::size_t partCount = (samples + kSamplesPerPart - 1) / kSamplesPerPart;
     // Each part's first data row, from one walk past the rows left out.
@@ -59,7 +61,10 @@ bool exportResults(const std::string& path, const std::string& propertyName, con
         if (nextPart == partCount) return false;  // no samples
         const std::size_t inBatch = nextPart % partsPerBatch;
         if (inBatch == 0) {
+            // Sized here, in this thread's heap, where the memory is given back for the
+            // rest of the run; the formatting threads' own heaps would keep it.
             batch.assign(std::min(partsPerBatch, partCount - nextPart), OutputText());
+            for (OutputText& lines : batch) lines.reserve(kSamplesPerPart * kLineBytes);
             parallelFor(batch.size(), batch.size() * kSamplesPerPart * 256,
                         [&](std::size_t i) { formatPart(nextPart + i, batch[i]); });
         }
