@@ -334,21 +334,16 @@ private:
             for (const auto& [sample, line] : parsed_[i].lineRuns) out_.lines.add(firstRow[i] + sample, linesRead_ + line + 1);
             linesRead_ += parsed_[i].lineCount;
         }
-        // Storage for the rows is taken here, on the thread that reads, never on the
-        // parallelFor helpers: the data set lies in one heap (in matfit-cli the main
-        // thread's, which is backed with large pages).
+        // The rows are made here, on the thread that reads, never on the parallelFor
+        // helpers: the data set lies in one heap (in matfit-cli the main thread's, which
+        // is backed with large pages). Copying each row as it is taken costs less than
+        // handing the copies to threads started for them.
         Matrix& rows = out_.rows;
         for (std::size_t i = 0; i < pieces.size(); ++i) {
-            for (std::size_t r = 0; r < parsed_[i].size(); ++r) {
-                rows.emplace_back().reserve(parsed_[i].ends[r] - parsed_[i].begin(r));
-            }
-        }
-        parallelFor(pieces.size(), lines.size(), [&](std::size_t i) {
             const ParsedRows& piece = parsed_[i];
-            for (std::size_t r = 0; r < piece.size(); ++r) {
-                rows[firstRow[i] + r].assign(piece.values.begin() + piece.begin(r), piece.values.begin() + piece.ends[r]);
-            }
-        });
+            for (std::size_t r = 0; r < piece.size(); ++r)
+                rows.emplace_back(piece.values.begin() + piece.begin(r), piece.values.begin() + piece.ends[r]);
+        }
         return LoadStatus::Loaded;
     }
 
