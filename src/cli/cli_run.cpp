@@ -22,6 +22,7 @@
 #include "engine/commands/substitution_command.h"
 #include "engine/data/row_selection.h"
 #include "engine/model/model_checks.h"
+#include "engine/platform/heap_trim.h"
 
 namespace matfit::cli {
 namespace {
@@ -277,6 +278,17 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     if (saved && options.unit) saved->unit = options.unit;
     // The unit's key, for the JSON object; empty when the fit has none.
     const std::string unitName = saved && saved->unit ? std::string(unitKey(*saved->unit)) : std::string();
+    // The resamples and the substitution effects read the rows; nothing else after the
+    // fit does. Without resamples, a large data set's memory goes back to the system
+    // here, before the files are written and the charts drawn. Only rows that all sum to
+    // one total, as the fit found, have substitution effects: without, the walk over the
+    // rows that would find it out again is spared.
+    std::optional<SubstitutionReport> substitution;
+    if (!options.bootstrapReplicates) {
+        if (options.json && fit.constantSum) substitution = substitutionReport(workspace, substitutionReference, kNoRefits);
+        workspace = withoutSampleValues(std::move(workspace));
+        returnFreedHeapPages();
+    }
     ExportResult exported = writeOutputFiles(place, modelFileJobs(workspace, std::move(saved)), codec);
     print(exported.log);
     const ChartFigures figures = chartFigures(workspace.pairs(), workspace.fit->rel_residuals, workspace.fit->model.rmse, kJsonSeparators);
@@ -302,12 +314,8 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
             json["coef_ci"] = intervalsJson(bootstrap->intervals);
             json["bootstrap_replicates"] = bootstrap->intervals.replicates;
         }
-        // Only rows that all sum to one total have substitution effects, as the fit found
-        // out: without, a walk over the rows to find it again is spared.
-        const std::optional<SubstitutionReport> substitution =
-            fit.constantSum ? substitutionReport(workspace, substitutionReference,
-                                                 bootstrap ? bootstrap->intervals.refits : kNoRefits)
-                            : std::nullopt;
+        if (bootstrap && fit.constantSum)
+            substitution = substitutionReport(workspace, substitutionReference, bootstrap->intervals.refits);
         if (substitution) json["substitution"] = substitutionJson(*substitution);
         if (!unitName.empty()) json["unit"] = unitName;
         report.printJson(json.dump(2));

@@ -57,4 +57,10 @@ struct Workspace {
     std::size_t sampleOfFitRow(std::size_t index) const { return sampleOfKeptRow(excludedRows, index); }
 };
 
+/// `workspace` without its samples' values: its data sets keep their names, encoding and
+/// column ranges, which a fit's files and report read, but not their rows, targets and
+/// file lines; the fit and its prediction pairs stay. For a front end that is done with
+/// the rows and gives their memory back before it writes and draws what the fit found.
+Workspace withoutSampleValues(Workspace workspace);
+
 }  // namespace matfit

@@ -78,6 +78,18 @@ TEST(WriteOutputFiles, WritesTheModelFilesOfAFit) {
     EXPECT_TRUE(result.ok()) << result.reason;
     EXPECT_TRUE(std::filesystem::exists(dir.file("d.csv_模型.csv")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("d.csv_拟合残差.csv")));
+
+    // matfit-cli writes them once it has let go of the rows: the same files.
+    const Workspace described = withoutSampleValues(held.workspace);
+    EXPECT_TRUE(described.rows().empty());
+    EXPECT_TRUE(described.data->rows.empty());
+    test::ScratchFolder again;
+    EXPECT_TRUE(writeOutputFiles({again.file("d.csv"), std::nullopt}, modelFileJobs(described, std::nullopt), {}).ok());
+    for (const char* suffix : {"_模型.csv", "_拟合残差.csv"}) {
+        EXPECT_EQ(test::readFile(again.file(std::string("d.csv") + suffix)),
+                  test::readFile(dir.file(std::string("d.csv") + suffix)))
+            << suffix;
+    }
 }
 
 #ifndef _WIN32
