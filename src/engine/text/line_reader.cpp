@@ -7,7 +7,7 @@ namespace {
 
 // Blocks grow from small (a header, a small file) to large (a big data set), where the
 // rows of a run are parsed on all cores and each run costs the threads' start.
-constexpr std::size_t kMaxBlockSize = 4 << 20;
+constexpr std::size_t kMaxBlockSize = 2 << 20;
 
 }  // namespace
 
