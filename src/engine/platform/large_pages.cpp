@@ -17,8 +17,9 @@
 namespace matfit {
 namespace {
 
-/// Where the heap set up below starts; 0 when it was not.
+/// Where the heap set up below starts, 0 when it was not, and the thread whose heap it is.
 std::uintptr_t heapStart = 0;
+std::thread::id mainThread;
 
 }  // namespace
 
@@ -51,21 +52,23 @@ void useLargePagesForHeap() {
     const std::uintptr_t first = (before + kHugePage - 1) & ~(kHugePage - 1);
     if (after > first) madvise(reinterpret_cast<void*>(first), after - first, MADV_HUGEPAGE);
     heapStart = before;
+    mainThread = std::this_thread::get_id();
 }
 
 HeapPrefault::HeapPrefault(std::size_t bytes) {
-    if (heapStart == 0) return;
-    // The next blocks come from where a small one does now, up to the heap's end.
-    void* volatile probe = std::malloc(1);
-    const auto at = reinterpret_cast<std::uintptr_t>(probe);
-    std::free(probe);
-    const auto top = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    if (at < heapStart || at >= top) return;  // another thread's heap
-    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t start = at & ~(page - 1);
-    const std::uintptr_t end = std::min<std::uintptr_t>(top, at + bytes);
-    // Slices of whole large pages, each on its own thread.
+    // Slices of a few large pages, each on its own thread; less memory than one slice is
+    // cleared sooner than a thread starts.
     constexpr std::uintptr_t kSlice = std::uintptr_t{8} << 20;
+    if (heapStart == 0 || bytes < kSlice) return;
+    // New blocks come from the free top of the main thread's heap, which mallinfo2
+    // measures (its keepcost), up to the heap's end. Another thread's heap is elsewhere.
+    if (std::this_thread::get_id() != mainThread) return;
+    const auto top = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const std::uintptr_t freeTop = mallinfo2().keepcost;
+    if (top < heapStart || freeTop > top - heapStart) return;
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = (top - freeTop) & ~(page - 1);
+    const std::uintptr_t end = std::min<std::uintptr_t>(top, start + bytes);
     constexpr std::size_t kMaxThreads = 6;
     const std::uintptr_t slice = std::max(kSlice, ((end - start) / kMaxThreads + kSlice - 1) & ~(kSlice - 1));
     try {
