@@ -5,9 +5,8 @@
 namespace matfit {
 namespace {
 
-// Blocks grow from small (a header, a small file) to large (a big data set), where the
-// rows of a run are parsed on all cores and each run costs the threads' start.
-constexpr std::size_t kMaxBlockSize = 2 << 20;
+// Blocks grow from small (a header, a small file) to large (a big data set).
+constexpr std::size_t kMaxBlockSize = 1 << 20;
 
 }  // namespace
 

@@ -48,7 +48,7 @@ private:
     std::FILE* file_;
     std::string buffer_;
     std::size_t start_ = 0;  ///< first unread byte of buffer_
-    std::size_t blockSize_ = std::size_t{1} << 16;  ///< next read; doubles up to 2 MiB
+    std::size_t blockSize_ = std::size_t{1} << 16;  ///< next read; doubles up to 1 MiB
     bool eof_ = false;
     std::size_t longLine_ = 0;   ///< as set by setLongLine
     std::size_t partLimit_ = 0;  ///< the current line's length that next() waits for
