@@ -280,10 +280,12 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     const std::string unitName = saved && saved->unit ? std::string(unitKey(*saved->unit)) : std::string();
     // The resamples and the substitution effects read the rows; nothing else after the
     // fit does. Without resamples, a large data set's memory goes back to the system
-    // here, before the files are written and the charts drawn.
+    // here, before the files are written and the charts drawn. Only rows that all sum to
+    // one total, as the fit found, have substitution effects: without, the walk over the
+    // rows that would find it out again is spared.
     std::optional<SubstitutionReport> substitution;
     if (!options.bootstrapReplicates) {
-        if (options.json) substitution = substitutionReport(workspace, substitutionReference, kNoRefits);
+        if (options.json && fit.constantSum) substitution = substitutionReport(workspace, substitutionReference, kNoRefits);
         workspace = withoutSampleValues(std::move(workspace));
         returnFreedHeapPages();
     }
@@ -312,7 +314,8 @@ int runCli(const CliOptions& options, std::ostream& out, std::ostream& err) {
             json["coef_ci"] = intervalsJson(bootstrap->intervals);
             json["bootstrap_replicates"] = bootstrap->intervals.replicates;
         }
-        if (bootstrap) substitution = substitutionReport(workspace, substitutionReference, bootstrap->intervals.refits);
+        if (bootstrap && fit.constantSum)
+            substitution = substitutionReport(workspace, substitutionReference, bootstrap->intervals.refits);
         if (substitution) json["substitution"] = substitutionJson(*substitution);
         if (!unitName.empty()) json["unit"] = unitName;
         report.printJson(json.dump(2));

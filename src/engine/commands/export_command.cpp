@@ -1,6 +1,8 @@
 #include "engine/commands/export_command.h"
 
 #include <algorithm>
+#include <future>
+#include <system_error>
 #include <new>
 #include <optional>
 
@@ -55,17 +57,43 @@ struct PendingFile {
     StagedReplacements staged;
 };
 
-/// Writes every job's file to its temporary; none is in place yet.
+/// Writes every job's file to its temporary; none is in place yet. The jobs that may run
+/// on any thread are written side by side, each on a thread of its own, keeping their
+/// diagnostic lines; each job's lines are then said, and its failure's reason taken from
+/// them, in the jobs' order, as writing the files one after another would have it.
 std::vector<PendingFile> writeTemporaries(const OutputPlace& place, const std::vector<OutputJob>& jobs,
                                           const TextCodec& codec) {
     std::vector<PendingFile> files;
     files.reserve(jobs.size());
-    for (const OutputJob& job : jobs) {
-        PendingFile& file = files.emplace_back(PendingFile{job.kind, outputPath(place, job.kind, codec), {}, {}, {}});
+    for (const OutputJob& job : jobs) files.push_back(PendingFile{job.kind, outputPath(place, job.kind, codec), {}, {}, {}});
+    const auto write = [&](std::size_t i) {
+        return files[i].staged.capture([&] { return jobs[i].write(files[i].path.native); });
+    };
+    std::vector<DiagLines> lines(jobs.size());
+    std::vector<std::future<WriteStatus>> beside(jobs.size());
+    for (std::size_t i = 0; i < jobs.size() && jobs.size() > 1; ++i) {
+        if (!jobs[i].anyThread) continue;
+        try {
+            beside[i] = std::async(std::launch::async, [&, i] {
+                const KeptDiagLines keep(lines[i]);
+                return write(i);
+            });
+        } catch (const std::system_error&) {
+            // No thread to spare: the file is written in turn below.
+        }
+    }
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        PendingFile& file = files[i];
         const FailureDetail detail;
-        file.status = file.staged.capture([&] { return job.write(file.path.native); });
+        if (beside[i].valid()) {
+            beside[i].wait();
+            sayDiagLines(lines[i]);
+            file.status = beside[i].get();
+        } else {
+            file.status = write(i);
+        }
         if (file.status == WriteStatus::Failed)
-            file.reason = detail.reason(std::string(outputNames(job.kind).failedLine) + file.path.shown);
+            file.reason = detail.reason(std::string(outputNames(file.kind).failedLine) + file.path.shown);
     }
     return files;
 }
@@ -146,11 +174,13 @@ std::vector<OutputJob> modelFileJobs(const Workspace& workspace, std::optional<S
         {OutputKind::Model,
          [&data, &fit, columns = workspace.columns](const std::string& path) {
              return writtenOrFailed(exportModel(path, data, columns, fit.model));
-         }},
+         },
+         true},
         {OutputKind::Residuals,
          [&data, &fit, excludedRows = workspace.excludedRows](const std::string& path) {
              return writtenOrFailed(exportResults(path, data.propertyName, fit, excludedRows));
-         }},
+         },
+         true},
     };
     if (fullPrecision) {
         // The JSON text is made as the file is written, where running out of memory for
@@ -164,7 +194,8 @@ std::vector<OutputJob> modelFileJobs(const Workspace& workspace, std::optional<S
                             OutputText text;
                             text << savedModelJson(model);
                             return writtenOrFailed(text.writeTo(path));
-                        }});
+                        },
+                        true});
     }
     return jobs;
 }

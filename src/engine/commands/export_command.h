@@ -23,6 +23,9 @@ using FileWriter = std::function<WriteStatus(const std::string& path)>;
 struct OutputJob {
     OutputKind kind;
     FileWriter write;
+    /// The file may be written on another thread than the caller's, beside the other
+    /// jobs' files: its writer reads only what it was given (no widgets, no shared state).
+    bool anyThread = false;
 };
 
 struct WrittenFile {
@@ -39,7 +42,9 @@ struct ExportResult : CommandResult {
     void append(ExportResult later);
 };
 
-/// Runs every job, each whatever became of the ones before, and logs one line per file:
+/// Runs every job, each whatever became of the ones before (the jobs that may run on any
+/// thread side by side, each on its own, their diagnostic lines said in the jobs' order
+/// as if run in turn), and logs one line per file:
 /// "<saved line><path>", "<failed line><path>", or for a chart with nothing to show
 /// "<what>未保存（无可绘制的数据）:<path>". The outcome is WriteFailed when any file
 /// failed, else NothingToDraw when any had nothing to show, else Ok; the reason names

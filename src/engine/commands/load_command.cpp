@@ -105,7 +105,9 @@ LoadResult commitLoad(Workspace& workspace, PendingLoad&& read) {
     // Loaded, but a fit would stumble over these: say where they are now. The load has
     // succeeded, so a note without the memory for its text is left out.
     try {
-        for (const auto& flaw : {firstRaggedRow(*workspace.data), firstNonFiniteValue(*workspace.data)}) {
+        const DataSet& loaded = *workspace.data;
+        for (const auto& flaw : {firstRaggedRow(loaded),
+                                 loaded.allValuesFinite ? std::nullopt : firstNonFiniteValue(loaded)}) {
             if (flaw) result.log.push_back("注意：" + *flaw);
         }
     } catch (const std::bad_alloc&) {

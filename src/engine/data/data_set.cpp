@@ -18,6 +18,7 @@
 #include "engine/text/number_parse.h"
 #include "engine/numerics/parallel.h"
 #include "engine/platform/available_memory.h"
+#include "engine/platform/large_pages.h"
 #include "engine/platform/regular_file.h"
 #include "engine/text/text_lines.h"
 
@@ -105,6 +106,10 @@ bool readRowValues(std::string_view line, std::size_t limit, std::vector<double>
 
 constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
 
+bool allFinite(const std::vector<double>& values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
 /// Samples of a run of data lines, one after another in flat buffers that are reused
 /// from run to run: no allocation per row while parsing.
 struct ParsedRows {
@@ -115,6 +120,7 @@ struct ParsedRows {
     /// (sample, 0-based line in the run) where a run of consecutive sample lines starts.
     std::vector<std::pair<std::size_t, std::size_t>> lineRuns;
     std::size_t widest = 0;         ///< most numbers in one sample, the property included
+    bool allFinite = true;          ///< no sample holds a NaN or an infinity
     /// 0-based line in the run of the first row with too many numbers, where parsing
     /// stopped; kNoLine when there is none.
     std::size_t tooLong = kNoLine;
@@ -132,6 +138,7 @@ void parseDataLines(std::string_view lines, std::size_t limit, ParsedRows& out) 
     out.lineCount = 0;
     out.lineRuns.clear();
     out.widest = 0;
+    out.allFinite = true;
     out.tooLong = kNoLine;
     std::vector<double> values;
     bool runBroken = true;
@@ -151,6 +158,7 @@ void parseDataLines(std::string_view lines, std::size_t limit, ParsedRows& out) 
         if (runBroken) out.lineRuns.emplace_back(out.ends.size(), lineIndex);
         runBroken = false;
         out.widest = std::max(out.widest, values.size());
+        out.allFinite = out.allFinite && allFinite(values);
         out.targets.push_back(values.back());
         out.values.insert(out.values.end(), values.begin(), values.end() - 1);
         out.ends.push_back(out.values.size());
@@ -311,6 +319,7 @@ private:
     /// file order, so the result does not depend on the number of threads.
     LoadStatus readLines(std::string_view lines) {
         const std::vector<std::string_view> pieces = splitAtLineEnds(lines, parsed_.size());
+        reserveParsedRows(pieces);
         parallelFor(pieces.size(), lines.size(), [&](std::size_t i) { parseDataLines(pieces[i], limit_, parsed_[i]); });
         std::size_t rowCount = out_.rows.size();
         std::vector<std::size_t> firstRow(pieces.size());
@@ -319,26 +328,41 @@ private:
             firstRow[i] = rowCount;
             rowCount += parsed_[i].size();
             out_.widestRow = std::max(out_.widestRow, parsed_[i].widest);
+            out_.allValuesFinite = out_.allValuesFinite && parsed_[i].allFinite;
+            valuesSeen_ += parsed_[i].values.size();
             out_.targets.insert(out_.targets.end(), parsed_[i].targets.begin(), parsed_[i].targets.end());
             for (const auto& [sample, line] : parsed_[i].lineRuns) out_.lines.add(firstRow[i] + sample, linesRead_ + line + 1);
             linesRead_ += parsed_[i].lineCount;
         }
-        // Storage for the rows is taken here, on the thread that reads, never on the
-        // parallelFor helpers: the data set lies in one heap (in matfit-cli the main
-        // thread's, which is backed with large pages).
+        // The rows are made here, on the thread that reads, never on the parallelFor
+        // helpers: the data set lies in one heap (in matfit-cli the main thread's, which
+        // is backed with large pages). Copying each row as it is taken costs less than
+        // handing the copies to threads started for them.
         Matrix& rows = out_.rows;
         for (std::size_t i = 0; i < pieces.size(); ++i) {
-            for (std::size_t r = 0; r < parsed_[i].size(); ++r) {
-                rows.emplace_back().reserve(parsed_[i].ends[r] - parsed_[i].begin(r));
-            }
-        }
-        parallelFor(pieces.size(), lines.size(), [&](std::size_t i) {
             const ParsedRows& piece = parsed_[i];
-            for (std::size_t r = 0; r < piece.size(); ++r) {
-                rows[firstRow[i] + r].assign(piece.values.begin() + piece.begin(r), piece.values.begin() + piece.ends[r]);
-            }
-        });
+            for (std::size_t r = 0; r < piece.size(); ++r)
+                rows.emplace_back(piece.values.begin() + piece.begin(r), piece.values.begin() + piece.ends[r]);
+        }
         return LoadStatus::Loaded;
+    }
+
+    /// Sizes the pieces' buffers for their text from the numbers per byte read so far, on
+    /// this thread: in the heap the rows are taken from and given back to, where the
+    /// memory serves the fit later, rather than in each parsing thread's own heap. The
+    /// first run, with nothing read yet, leaves them to grow as they are filled.
+    void reserveParsedRows(const std::vector<std::string_view>& pieces) {
+        if (dataBytesSeen_ == 0 || out_.rows.empty()) return;
+        const double valuesPerByte = static_cast<double>(valuesSeen_) / static_cast<double>(dataBytesSeen_);
+        const double rowsPerByte = static_cast<double>(out_.rows.size()) / static_cast<double>(dataBytesSeen_);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            // A little more than expected, so that a piece somewhat denser than the
+            // file so far still fits.
+            const auto bytes = static_cast<double>(pieces[i].size()) * 1.125;
+            parsed_[i].values.reserve(static_cast<std::size_t>(bytes * valuesPerByte) + 1);
+            parsed_[i].ends.reserve(static_cast<std::size_t>(bytes * rowsPerByte) + 1);
+            parsed_[i].targets.reserve(static_cast<std::size_t>(bytes * rowsPerByte) + 1);
+        }
     }
 
     /// The start of a line longer than kLongLine: refused when it already holds too many
@@ -354,6 +378,7 @@ private:
         if (values.size() >= 2) {
             out_.lines.add(out_.rows.size(), linesRead_ + 1);
             out_.widestRow = std::max(out_.widestRow, values.size());
+            out_.allValuesFinite = out_.allValuesFinite && allFinite(values);
             out_.targets.push_back(values.back());
             values.pop_back();
             out_.rows.push_back(std::move(values));
@@ -392,6 +417,7 @@ private:
         const std::size_t expected = std::min<std::size_t>(estimatedRows + estimatedRows / 16, dataBytes / 4 + 1);
         out_.rows.reserve(expected);
         out_.targets.reserve(expected);
+        prefault_.emplace(bytesNeeded_);
         return LoadStatus::Loaded;
     }
 
@@ -412,15 +438,18 @@ private:
     std::size_t linesRead_ = 0;
     std::uint64_t dataStart_ = 0;     ///< bytes of the file before the first data line
     std::uint64_t dataBytesSeen_ = 0;
+    std::size_t valuesSeen_ = 0;      ///< feature values of the runs read so far
     std::uint64_t reported_ = 0;      ///< bytes read at the last progress report
     std::size_t bytesNeeded_ = 0;     ///< the estimate; 0 until made
+    /// The memory of the estimate made ready while the rows are read.
+    std::optional<HeapPrefault> prefault_;
 };
 
 }  // namespace
 
 FeatureRanges featureRanges(const Matrix& rows) {
-    constexpr double kStartMin = 1e20;
-    constexpr double kStartMax = -1e20;
+    static constexpr double kStartMin = 1e20;
+    static constexpr double kStartMax = -1e20;
 
     FeatureRanges ranges;
     if (rows.empty() || rows.front().empty()) {
@@ -428,24 +457,31 @@ FeatureRanges featureRanges(const Matrix& rows) {
         return ranges;
     }
     const std::size_t columns = rows.front().size();
-    ranges.min.assign(columns, kStartMin);
-    ranges.max.assign(columns, kStartMax);
-    // Row by row keeps the pass cache-friendly; threads take ranges of columns, each
-    // column still seen in row order. A row shorter than the first simply contributes
-    // nothing to the columns it lacks.
-    const std::size_t parts = std::min(workerCount(), columns);
-    parallelFor(parts, rows.size() * columns * 2, [&](std::size_t part) {
-        const std::size_t first = columns * part / parts;
-        const std::size_t last = columns * (part + 1) / parts;
-        for (const auto& row : rows) {
-            const std::size_t end = std::min(last, row.size());
-            for (std::size_t j = first; j < end; ++j) {
-                const double v = row[j];
-                if (v < ranges.min[j]) ranges.min[j] = v;
-                if (v > ranges.max[j]) ranges.max[j] = v;
-            }
+    // Threads take blocks of rows, so each row is read once; the blocks' ranges are
+    // joined in row order with the same strict comparisons, which keeps for every
+    // column the value one walk over all rows keeps (the first of equal values, 0 or
+    // -0 as found; NaN never). A row shorter than the first simply contributes nothing
+    // to the columns it lacks.
+    const std::size_t parts = std::min(workerCount(), rows.size());
+    std::vector<FeatureRanges> partial(parts);
+    const auto widen = [columns](FeatureRanges& range, const std::vector<double>& least,
+                                 const std::vector<double>& largest) {
+        for (std::size_t j = 0; j < std::min(columns, least.size()); ++j) {
+            if (least[j] < range.min[j]) range.min[j] = least[j];
+            if (largest[j] > range.max[j]) range.max[j] = largest[j];
         }
+    };
+    const auto startingRange = [columns] {
+        return FeatureRanges{std::vector<double>(columns, kStartMin), std::vector<double>(columns, kStartMax)};
+    };
+    parallelFor(parts, rows.size() * columns * 2, [&](std::size_t part) {
+        FeatureRanges& range = partial[part] = startingRange();
+        const std::size_t first = rows.size() * part / parts;
+        const std::size_t last = rows.size() * (part + 1) / parts;
+        for (std::size_t r = first; r < last; ++r) widen(range, rows[r], rows[r]);
     });
+    ranges = startingRange();
+    for (const FeatureRanges& range : partial) widen(ranges, range.min, range.max);
     return ranges;
 }
 
@@ -501,6 +537,7 @@ DataSet readDataSet(const std::string& path, const DataFileReading& how) {
         lines.remove_prefix(headerBytes);
     }
     if (out.hadBom) headerBytes += kUtf8Bom.size();
+    out.allValuesFinite = true;  // until a value is not
     RowReader rows(path, how, opened.size, out);
     out.status = rows.read(reader, lines, how.hasHeader ? 1 : 0, headerBytes);
     if (out.status != LoadStatus::Loaded) return out;

@@ -40,6 +40,9 @@ struct DataSet {
     std::vector<double> targets;  ///< per sample: its last value
     SampleLines lines;            ///< the file line of each sample
     std::size_t widestRow = 0;    ///< most numbers in one sample row, the property included
+    /// Every value read is a finite number: no sample holds a NaN or an infinity. False
+    /// also when not known (a data set not read by readDataSet).
+    bool allValuesFinite = false;
     /// The encoding of the header, which holds the file's only text; its names are GBK
     /// either way (converted when the file is UTF-8).
     FileEncoding encoding = FileEncoding::Gbk;

@@ -1,5 +1,6 @@
 // The JSON model file: written with every number in full, read back field by field.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -57,18 +58,46 @@ OrderedJson domainJson(const ApplicabilityDomain& domain) {
             {"total_spread", jsonNumber(domain.totalSpread)}};
 }
 
-/// The numbers of the domain's inverse as the pretty printer writes the elements of an
-/// array at the depth of "inverse" (one a line, six spaces in), in pieces formatted on
-/// all cores: the inverse of thousands of features holds millions of numbers, which as
-/// a document tree would take far more time and memory than their text.
-std::vector<std::string> invertedMatrixText(const std::vector<double>& values) {
-    constexpr std::size_t kNumbersPerPiece = 1 << 14;
+/// Appends `value` as the JSON writer writes a number: null when it is not finite, else
+/// the shortest digits that read back to it, by the writer's own conversion (what its
+/// dump() calls for every double), without setting up a writer for each number.
+void appendJsonNumber(std::string& text, double value) {
+    if (!std::isfinite(value)) {
+        text += "null";
+        return;
+    }
+    std::array<char, 64> digits;
+    char* const end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
+    text.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+}
+
+/// The text of `values` as the JSON writer writes the elements of an array, `lead` before
+/// the first and `separator` before each other one, in pieces formatted on all cores:
+/// the inverse of thousands of features holds millions of numbers, and the folds' residuals
+/// one per sample, which as a document tree would take far more time and memory than
+/// their text.
+std::vector<std::string> numbersText(const std::vector<double>& values, std::string_view lead,
+                                     std::string_view separator) {
+    constexpr std::size_t kNumbersPerPiece = 2048;
+    // Most numbers take up to 20 characters. The pieces are sized here, in this thread's
+    // heap, where the memory is given back for the rest of the run.
+    constexpr std::size_t kNumberBytes = 20;
     std::vector<std::string> pieces((values.size() + kNumbersPerPiece - 1) / kNumbersPerPiece);
+    for (std::string& piece : pieces) piece.reserve(kNumbersPerPiece * (kNumberBytes + separator.size()));
     parallelFor(pieces.size(), values.size() * 64, [&](std::size_t piece) {
         const std::size_t first = piece * kNumbersPerPiece;
-        for (std::size_t i = first; i < std::min(values.size(), first + kNumbersPerPiece); ++i)
-            pieces[piece] += (i == 0 ? "[\n      " : ",\n      ") + jsonNumber(values[i]).dump();
+        for (std::size_t i = first; i < std::min(values.size(), first + kNumbersPerPiece); ++i) {
+            pieces[piece] += i == 0 ? lead : separator;
+            appendJsonNumber(pieces[piece], values[i]);
+        }
     });
+    return pieces;
+}
+
+/// The numbers of the domain's inverse as the pretty printer writes the elements of an
+/// array at the depth of "inverse" (one a line, six spaces in).
+std::vector<std::string> invertedMatrixText(const std::vector<double>& values) {
+    std::vector<std::string> pieces = numbersText(values, "[\n      ", ",\n      ");
     if (!pieces.empty()) pieces.back() += "\n    ]";
     return pieces;
 }
@@ -354,12 +383,15 @@ std::string savedModelJson(const SavedModel& model) {
         const FoldModel& fold = model.folds[f];
         OrderedJson slopes = OrderedJson::array();
         for (std::size_t j = 1; j < fold.coefficients.size(); ++j) slopes.push_back(jsonNumber(fold.coefficients[j]));
-        OrderedJson residuals = OrderedJson::array();
-        for (const double r : fold.absResiduals) residuals.push_back(jsonNumber(r));
+        // The residuals, one per held-out sample, go between the brackets of the last key.
         const OrderedJson line = {{"intercept", jsonNumber(fold.coefficients.empty() ? 0.0 : fold.coefficients[0])},
                                   {"coef", std::move(slopes)},
-                                  {"abs_residuals", std::move(residuals)}};
-        text += (f == 0 ? "\n    " : ",\n    ") + line.dump(-1, ' ', false, kReplace);
+                                  {"abs_residuals", OrderedJson::array()}};
+        const std::string lineText = line.dump(-1, ' ', false, kReplace);  // …"abs_residuals":[]}
+        text += f == 0 ? "\n    " : ",\n    ";
+        text.append(lineText, 0, lineText.size() - 2);
+        for (const std::string& piece : numbersText(fold.absResiduals, "", ",")) text += piece;
+        text.append(lineText, lineText.size() - 2);
     }
     text += model.folds.empty() ? "]\n}\n" : "\n  ]\n}\n";
     if (!withInverse) return text;

@@ -22,6 +22,10 @@ public:
     OutputText& fixed(double value, int decimals) { return *this << formatFixed(value, decimals); }
     /// CR LF: the exported CSV files open as they are in a Chinese Windows spreadsheet.
     OutputText& endLine() { return *this << "\r\n"; }
+    /// The text collected so far.
+    std::string_view text() const { return text_; }
+    /// Room for `bytes` of text: taken on the calling thread, and in its heap.
+    void reserve(std::size_t bytes) { text_.reserve(bytes); }
 
     /// Replaces the file at `path`; false, with one diagnostic line, when it cannot be
     /// opened or written. A failed write leaves a previous file of that name as it was.

@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/files/output_text.h"
+#include "engine/numerics/parallel.h"
 #include "engine/text/diagnostics.h"
 #include "engine/text/gbk_text.h"
 #include "engine/text/number_text.h"
@@ -25,21 +27,49 @@ bool exportResults(const std::string& path, const std::string& propertyName, con
     text.endLine();
     text << gbk::kResultsSampleHeader;
     text.endLine();
-    // A sample's line at a time, some thousands to a part: the text of a million
-    // samples is never held whole.
-    constexpr std::size_t kSamplesPerPart = 16384;
-    std::size_t sample = 0;
+    // Parts of some thousands of samples, formatted a batch of parts at a time on all
+    // cores and written in order: the text of a million samples is never held whole.
+    constexpr std::size_t kSamplesPerPart = 4096;
+    // Bytes of a usual line: a row number, three values with six decimals, one with two.
+    constexpr std::size_t kLineBytes = 48;
+    const std::size_t samples = y_true.size();
+    const std::size_t partCount = (samples + kSamplesPerPart - 1) / kSamplesPerPart;
+    // Each part's first data row, from one walk past the rows left out.
+    std::vector<KeptSamples> partRows;
+    partRows.reserve(partCount);
     KeptSamples dataRows(excludedRows);
-    const bool written = text.writeTo(path, [&](OutputText& part) {
-        for (const std::size_t end = std::min(y_true.size(), sample + kSamplesPerPart); sample < end; ++sample) {
-            part << std::to_string(dataRows.next() + 1) << ",";
-            part.fixed(y_true[sample], 6) << ",";
-            part.fixed(valueOrZero(fit.y_pred, sample), 6) << ",";
-            part.fixed(valueOrZero(fit.abs_residuals, sample), 6) << ",";
-            part.fixed(valueOrZero(fit.rel_residuals, sample), 2);
-            part.endLine();
+    for (std::size_t sample = 0; sample < samples; ++sample) {
+        if (sample % kSamplesPerPart == 0) partRows.push_back(dataRows);
+        dataRows.next();
+    }
+    const auto formatPart = [&](std::size_t part, OutputText& lines) {
+        KeptSamples rows = partRows[part];
+        const std::size_t first = part * kSamplesPerPart;
+        for (std::size_t sample = first; sample < std::min(samples, first + kSamplesPerPart); ++sample) {
+            lines << std::to_string(rows.next() + 1) << ",";
+            lines.fixed(y_true[sample], 6) << ",";
+            lines.fixed(valueOrZero(fit.y_pred, sample), 6) << ",";
+            lines.fixed(valueOrZero(fit.abs_residuals, sample), 6) << ",";
+            lines.fixed(valueOrZero(fit.rel_residuals, sample), 2);
+            lines.endLine();
         }
-        return sample < y_true.size();
+    };
+    const std::size_t partsPerBatch = workerCount();
+    std::vector<OutputText> batch;
+    std::size_t nextPart = 0;
+    const bool written = text.writeTo(path, [&](OutputText& part) {
+        if (nextPart == partCount) return false;  // no samples
+        const std::size_t inBatch = nextPart % partsPerBatch;
+        if (inBatch == 0) {
+            // Sized here, in this thread's heap, where the memory is given back for the
+            // rest of the run; the formatting threads' own heaps would keep it.
+            batch.assign(std::min(partsPerBatch, partCount - nextPart), OutputText());
+            for (OutputText& lines : batch) lines.reserve(kSamplesPerPart * kLineBytes);
+            parallelFor(batch.size(), batch.size() * kSamplesPerPart * 256,
+                        [&](std::size_t i) { formatPart(nextPart + i, batch[i]); });
+        }
+        part << batch[inBatch].text();
+        return ++nextPart < partCount;
     });
     if (!written) return false;
     diagOut() << "[提示] 结果已导出到：" << path;

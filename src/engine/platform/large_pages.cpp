@@ -10,9 +10,18 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <system_error>
 
 namespace matfit {
+namespace {
+
+/// Where the heap set up below starts, 0 when it was not, and the thread whose heap it is.
+std::uintptr_t heapStart = 0;
+std::thread::id mainThread;
+
+}  // namespace
 
 void useLargePagesForHeap() {
     // Under an address-space limit (ulimit -v) a heap that grows in large steps would
@@ -42,6 +51,38 @@ void useLargePagesForHeap() {
     mallopt(M_TOP_PAD, 64 << 20);
     const std::uintptr_t first = (before + kHugePage - 1) & ~(kHugePage - 1);
     if (after > first) madvise(reinterpret_cast<void*>(first), after - first, MADV_HUGEPAGE);
+    heapStart = before;
+    mainThread = std::this_thread::get_id();
+}
+
+HeapPrefault::HeapPrefault(std::size_t bytes) {
+    // Slices of a few large pages, each on its own thread; less memory than one slice is
+    // cleared sooner than a thread starts.
+    constexpr std::uintptr_t kSlice = std::uintptr_t{8} << 20;
+    if (heapStart == 0 || bytes < kSlice) return;
+    // New blocks come from the free top of the main thread's heap, which mallinfo2
+    // measures (its keepcost), up to the heap's end. Another thread's heap is elsewhere.
+    if (std::this_thread::get_id() != mainThread) return;
+    const auto top = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const std::uintptr_t freeTop = mallinfo2().keepcost;
+    if (top < heapStart || freeTop > top - heapStart) return;
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = (top - freeTop) & ~(page - 1);
+    const std::uintptr_t end = std::min<std::uintptr_t>(top, start + bytes);
+    constexpr std::size_t kMaxThreads = 6;
+    const std::uintptr_t slice = std::max(kSlice, ((end - start) / kMaxThreads + kSlice - 1) & ~(kSlice - 1));
+    try {
+        for (std::uintptr_t from = start; from < end; from += slice) {
+            const std::size_t length = std::min(slice, end - from);
+            threads_.emplace_back([from, length] { madvise(reinterpret_cast<void*>(from), length, MADV_POPULATE_WRITE); });
+        }
+    } catch (const std::system_error&) {
+        // No thread to spare: the pages are backed when first written, as without this.
+    }
+}
+
+HeapPrefault::~HeapPrefault() {
+    for (std::thread& thread : threads_) thread.join();
 }
 
 }  // namespace matfit
@@ -51,6 +92,10 @@ void useLargePagesForHeap() {
 namespace matfit {
 
 void useLargePagesForHeap() {}
+
+HeapPrefault::HeapPrefault(std::size_t) {}
+
+HeapPrefault::~HeapPrefault() = default;
 
 }  // namespace matfit
 

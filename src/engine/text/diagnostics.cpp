@@ -5,6 +5,7 @@
 #include "engine/text/control_escape.h"
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace matfit {
 namespace {
@@ -19,7 +20,24 @@ DiagSink& currentSink() {
     return sink;
 }
 
+/// Where this thread's lines are kept instead of written; none: they are written.
+thread_local DiagLines* keptLines = nullptr;
+
 }  // namespace
+
+KeptDiagLines::KeptDiagLines(DiagLines& lines) : previous_(std::exchange(keptLines, &lines)) {}
+
+KeptDiagLines::~KeptDiagLines() { keptLines = previous_; }
+
+void sayDiagLines(const DiagLines& lines) {
+    std::lock_guard lock(sinkMutex());
+    for (const auto& [channel, line] : lines) {
+        try {
+            writeDiagLine(currentSink(), channel, line);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+}
 
 DiagSink setDiagSink(DiagSink sink) {
     std::lock_guard lock(sinkMutex());
@@ -56,10 +74,14 @@ DiagLine& DiagLine::operator<<(FileText text) {
 }
 
 DiagLine::~DiagLine() {
-    std::lock_guard lock(sinkMutex());
-    // A line that cannot be written for want of memory is dropped: a diagnostic must
-    // never end the program.
+    // A line that cannot be written (or kept) for want of memory is dropped: a
+    // diagnostic must never end the program.
     try {
+        if (keptLines) {
+            keptLines->emplace_back(channel_, text_.str());
+            return;
+        }
+        std::lock_guard lock(sinkMutex());
         writeDiagLine(currentSink(), channel_, text_.str());
     } catch (const std::bad_alloc&) {
     }

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace matfit {
 
@@ -43,6 +45,26 @@ public:
 private:
     DiagSink previous_;
 };
+
+/// Lines kept back from the sink, each with its channel, in the order they were written.
+using DiagLines = std::vector<std::pair<DiagChannel, std::string>>;
+
+/// Keeps the lines this thread writes while it lives in `lines` instead of handing them
+/// to the sink, so that work done side by side on several threads can say its lines
+/// afterwards in a fixed order (sayDiagLines), as doing it in turn would have said them.
+class KeptDiagLines {
+public:
+    explicit KeptDiagLines(DiagLines& lines);
+    ~KeptDiagLines();
+    KeptDiagLines(const KeptDiagLines&) = delete;
+    KeptDiagLines& operator=(const KeptDiagLines&) = delete;
+
+private:
+    DiagLines* previous_;
+};
+
+/// Hands kept lines to the installed sink, in order.
+void sayDiagLines(const DiagLines& lines);
 
 /// Marks text that came from a data file (column names), so the sink can decode it.
 struct FileText {

@@ -1,6 +1,8 @@
 // Output files through the command layer: names, log lines, outcomes and reasons.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,45 @@ TEST(WriteOutputFiles, LogsEveryFileAndWeighsTheWorstOutcome) {
     drawnNothing.append(writeOutputFiles(place, {{OutputKind::ScatterChart, returns(WriteStatus::Failed)}}, {}));
     EXPECT_EQ(drawnNothing.outcome, Outcome::WriteFailed);
     EXPECT_EQ(drawnNothing.log.size(), 3u);
+}
+
+TEST(WriteOutputFiles, FilesWrittenSideBySideSayTheirLinesAndReasonsAsInTurn) {
+    std::vector<std::string> said;  // both channels, in the order the sink heard them
+    DiagSink sink;
+    sink.write = [&said](DiagChannel channel, const std::string& line) {
+        said.push_back((channel == DiagChannel::Output ? "out " : "err ") + line);
+    };
+    const ScopedDiagSink listening(sink);
+    const OutputPlace place{"/d/x.csv", std::nullopt};
+    // The first job ends last: a pause that lets the second one finish first.
+    const std::vector<OutputJob> jobs{
+        {OutputKind::Model,
+         [](const std::string&) {
+             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+             diagOut() << "[提示] 第一个";
+             diagErr() << "[警告] 第一个的警告";
+             return WriteStatus::Written;
+         },
+         true},
+        {OutputKind::Residuals,
+         [](const std::string&) {
+             diagErr() << "[警告] 第二个的警告";
+             return WriteStatus::Failed;
+         },
+         true},
+        {OutputKind::ScatterChart,  // on the calling thread, in its turn
+         [](const std::string&) {
+             diagOut() << "[提示] 第三个";
+             return WriteStatus::Failed;
+         }},
+    };
+    const ExportResult result = writeOutputFiles(place, jobs, TextCodec{});
+    EXPECT_EQ(said, (std::vector<std::string>{"out [提示] 第一个", "err [警告] 第一个的警告", "err [警告] 第二个的警告",
+                                              "out [提示] 第三个"}));
+    // Each failure's reason is its own file's line, never one of a file beside it.
+    EXPECT_EQ(result.reason, "拟合残差保存失败:/d/x.csv_拟合残差.csv：第二个的警告");
+    EXPECT_EQ(result.log, (std::vector<std::string>{"模型已保存:/d/x.csv_模型.csv", "拟合残差保存失败:/d/x.csv_拟合残差.csv",
+                                                    "散点图保存失败:/d/x.csv_散点图.png"}));
 }
 
 TEST(WriteOutputFiles, WritesTheModelFilesOfAFit) {

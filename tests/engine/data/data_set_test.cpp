@@ -1,4 +1,8 @@
 // Reading a data file into a DataSet, preparing its column ranges, and loads into a workspace.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -280,6 +284,62 @@ TEST(LoadIntoWorkspace, LoadsIntoTheSameWorkspaceLeaveNothingOfEarlierData) {
             EXPECT_EQ(workspace.data->rows, step.rows);
             EXPECT_EQ(workspace.data->targets, step.targets);
         }
+    }
+}
+
+TEST(FeatureRanges, RowBlocksKeepWhatOneWalkOverTheRowsKeeps) {
+    // Enough rows to be split over threads, in a count no thread count divides evenly.
+    constexpr std::size_t kRows = 70001;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Matrix rows(kRows, std::vector<double>{1.0, 5.0, 2e20, -3e20, 0.0, 7.0});
+    for (std::size_t r = 0; r < kRows; ++r) rows[r][5] = static_cast<double>((r * 7919) % 1000) - 500.0;
+    rows[40000][0] = nan;       // never taken
+    rows[3][1] = -0.0;          // a minimum tied with the later 0.0: the first stays
+    rows[65000][1] = 0.0;
+    rows[69999][1] = -0.0;
+    rows[17][4] = -0.0;         // ties of 0 and -0 in both directions
+    rows[50001][4] = 0.0;
+    rows[12].resize(2);          // short rows give nothing to the columns they lack
+    rows[kRows - 1].resize(1);
+    // What one walk over the rows in order keeps, starting from ±1e20 as the ranges do.
+    std::vector<double> least(6, 1e20);
+    std::vector<double> largest(6, -1e20);
+    for (const auto& row : rows) {
+        for (std::size_t j = 0; j < row.size(); ++j) {
+            if (row[j] < least[j]) least[j] = row[j];
+            if (row[j] > largest[j]) largest[j] = row[j];
+        }
+    }
+    const FeatureRanges ranges = featureRanges(rows);
+    ASSERT_EQ(ranges.min.size(), 6u);
+    for (std::size_t j = 0; j < 6; ++j) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(ranges.min[j]), std::bit_cast<std::uint64_t>(least[j])) << "column " << j;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(ranges.max[j]), std::bit_cast<std::uint64_t>(largest[j])) << "column " << j;
+    }
+    // A column of values beyond ±1e20 keeps the starting bounds; -0 was first in column 1.
+    EXPECT_EQ(ranges.min[2], 1e20);
+    EXPECT_EQ(ranges.max[3], -1e20);
+    EXPECT_TRUE(std::signbit(ranges.min[1]));
+    EXPECT_EQ(ranges.min[5], -500.0);
+}
+
+TEST(ReadDataSet, SaysWhetherEveryValueIsFinite) {
+    struct Case {
+        const char* content;
+        bool allFinite;
+    };
+    const Case cases[] = {
+        {"a,y\n1,2\n3.5,-4e3\n", true},
+        {"a,y\n1,2\n3,inf\n", false},    // the property
+        {"a,y\nnan,2\n3,4\n", false},    // a feature
+        {"a,y\n1,1e400\n", false},        // beyond the range of a double
+        {"a,y\n1,2\ntext,inf\n", true},  // a line that is no sample holds no value
+    };
+    for (const Case& c : cases) {
+        test::ScratchFolder dir;
+        const DataSet set = load(dir, c.content);
+        ASSERT_TRUE(loaded(set)) << c.content;
+        EXPECT_EQ(set.allValuesFinite, c.allFinite) << c.content;
     }
 }
 

@@ -1,10 +1,12 @@
 // The residual file as a fit writes it.
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "engine/files/file_replace.h"
 #include "engine/files/residual_csv.h"
+#include "engine/text/number_text.h"
 #include "support/diag_capture.h"
 #include "support/scratch_folder.h"
 
@@ -69,6 +71,48 @@ TEST(ExportResults, AFitWithoutSomeRowsNumbersTheOthersAsTheDataGridDoes) {
     EXPECT_EQ(lines[3].substr(0, 2), "2,");
     EXPECT_EQ(lines[4].substr(0, 2), "5,");
     EXPECT_EQ(lines[5].substr(0, 2), "6,");
+}
+
+TEST(ExportResults, ManySamplesAreWrittenInOrderWithTheRowsLeftOutSkipped) {
+    // Counts around the parts the lines are formatted in, some thousands each, several
+    // parts to a batch; rows left out at the start, at part boundaries and in runs.
+    struct Case {
+        std::size_t samples;
+        ExcludedRows excluded;
+    };
+    const Case cases[] = {
+        {0, {}},
+        {1, {0}},
+        {4096, {}},
+        {4097, {4095, 4096, 4097}},
+        {70001, {0, 1, 2, 8191, 8192, 30000, 30001, 30002, 70003}},
+    };
+    for (const Case& c : cases) {
+        test::ScratchFolder dir;
+        test::DiagCapture diag;
+        RidgeFit fit = fitFigures();
+        for (std::size_t i = 0; i < c.samples; ++i) {
+            const double x = static_cast<double>(i);
+            fit.y_true.push_back(x * 0.5 + 0.1234567);
+            fit.y_pred.push_back(x * 0.25 - 3.0000005);
+            fit.abs_residuals.push_back(x / 3.0);
+            fit.rel_residuals.push_back(-x / 7.0);
+        }
+        fit.y_pred.resize(c.samples / 2);  // the rest written as zero
+        const std::string path = dir.file("r.csv");
+        ASSERT_TRUE(exportResults(path, "density", fit, c.excluded));
+        const std::vector<std::string> lines = test::crlfLines(test::readFile(path));
+        ASSERT_EQ(lines.size(), c.samples + 3) << c.samples;
+        std::size_t row = 0;
+        for (std::size_t i = 0; i < c.samples; ++i, ++row) {
+            while (std::find(c.excluded.begin(), c.excluded.end(), row) != c.excluded.end()) ++row;
+            const std::string expected = std::to_string(row + 1) + "," + formatFixed(fit.y_true[i], 6) + "," +
+                                         formatFixed(i < fit.y_pred.size() ? fit.y_pred[i] : 0.0, 6) + "," +
+                                         formatFixed(fit.abs_residuals[i], 6) + "," +
+                                         formatFixed(fit.rel_residuals[i], 2);
+            ASSERT_EQ(lines[i + 3], expected) << c.samples << " samples, line " << i + 4;
+        }
+    }
 }
 
 TEST(ExportResults, AnUnwritableTargetIsReportedAsAFailure) {

@@ -239,6 +239,36 @@ TEST(SavedModelJson, KeepsTheFoldModelsToTheBitAndAnOlderFileHasNone) {
     EXPECT_TRUE(read.model->folds.empty());
 }
 
+TEST(SavedModelJson, WritesEveryFoldAsTheJsonWriterWouldAtAnySize) {
+    // Residual lists around the pieces their text is made in, with numbers whose
+    // shortest text takes every form the writer has (exponents, "x.0", null).
+    const double kTricky[] = {0.0,    -0.0,      0.1,   1.0 / 3.0, 100.0,   1e-7,   123456789012345680000.0,
+                              1e21,   5e-324,    1e300, -2.5e-300, 1e16,    9.5e15, std::numeric_limits<double>::max(),
+                              kNaN,   std::numeric_limits<double>::infinity()};
+    SavedModel model = smallModel();
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{2048}, std::size_t{2049}, std::size_t{10000}}) {
+        FoldModel fold{{0.5, 1.0 / 7.0, -3.0}, {}};
+        for (std::size_t i = 0; i < count; ++i)
+            fold.absResiduals.push_back(i % 3 == 0 ? kTricky[i / 3 % std::size(kTricky)] : static_cast<double>(i) / 9.0);
+        model.folds.push_back(std::move(fold));
+    }
+    const std::string json = savedModelJson(model);
+    constexpr std::string_view kFolds = "\"folds\": [\n";
+    const std::size_t start = json.find(kFolds) + kFolds.size();
+    std::string expected;
+    for (const FoldModel& fold : model.folds) {
+        const auto number = [](double v) { return std::isfinite(v) ? nlohmann::ordered_json(v) : nlohmann::ordered_json(); };
+        nlohmann::ordered_json slopes = nlohmann::ordered_json::array();
+        for (std::size_t j = 1; j < fold.coefficients.size(); ++j) slopes.push_back(number(fold.coefficients[j]));
+        nlohmann::ordered_json residuals = nlohmann::ordered_json::array();
+        for (const double r : fold.absResiduals) residuals.push_back(number(r));
+        const nlohmann::ordered_json line = {
+            {"intercept", number(fold.coefficients[0])}, {"coef", slopes}, {"abs_residuals", residuals}};
+        expected += (expected.empty() ? "    " : ",\n    ") + line.dump();
+    }
+    EXPECT_EQ(json.substr(start), expected + "\n  ]\n}\n");
+}
+
 TEST(SavedModelJson, RefusesDamagedFoldModels) {
     const std::string json = savedModelJson(modelWithFolds());
     std::string manyFolds = "[";
