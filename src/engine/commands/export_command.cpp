@@ -191,9 +191,10 @@ std::vector<OutputJob> modelFileJobs(const Workspace& workspace, std::optional<S
                         [model = std::move(*fullPrecision)](const std::string& path) {
                             const std::optional<std::size_t> available = availableMemory();
                             if (available && savedModelJsonBytes(model) > *available) throw std::bad_alloc();
+                            SavedModelJsonParts parts(model);
                             OutputText text;
-                            text << savedModelJson(model);
-                            return writtenOrFailed(text.writeTo(path));
+                            return writtenOrFailed(
+                                text.writeTo(path, [&parts](OutputText& next) { return parts.addNext(next); }));
                         },
                         true});
     }

@@ -49,7 +49,7 @@ OrderedJson domainJson(const ApplicabilityDomain& domain) {
         for (const double v : values) numbers.push_back(jsonNumber(v));
         return numbers;
     };
-    // The inverse, p² numbers, is left empty here and written by invertedMatrixText.
+    // The inverse, p² numbers, is left empty here and written by SavedModelJsonParts.
     return {{"mean", list(domain.mean)},
             {"deviation", list(domain.deviation)},
             {"inverse", OrderedJson::array()},
@@ -71,51 +71,32 @@ void appendJsonNumber(std::string& text, double value) {
     text.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
 }
 
-/// The text of `values` as the JSON writer writes the elements of an array, `lead` before
-/// the first and `separator` before each other one, in pieces formatted on all cores:
-/// the inverse of thousands of features holds millions of numbers, and the folds' residuals
-/// one per sample, which as a document tree would take far more time and memory than
-/// their text.
-std::vector<std::string> numbersText(const std::vector<double>& values, std::string_view lead,
-                                     std::string_view separator) {
-    constexpr std::size_t kNumbersPerPiece = 2048;
+/// Numbers a piece of text holds.
+constexpr std::size_t kNumbersPerPiece = 2048;
+
+/// Numbers [first, last) of `values` as the JSON writer writes the elements of an array,
+/// `lead` before number 0 and `separator` before each other one, into `pieces` (each
+/// kNumbersPerPiece numbers, emptied first, their memory kept for the next call),
+/// formatted on all cores: the inverse of thousands of features holds millions of
+/// numbers, and the folds' residuals one per sample, which as a document tree would take
+/// far more time and memory than their text.
+void formatNumbers(const std::vector<double>& values, std::size_t first, std::size_t last, std::string_view lead,
+                   std::string_view separator, std::vector<std::string>& pieces) {
     // Most numbers take up to 20 characters. The pieces are sized here, in this thread's
     // heap, where the memory is given back for the rest of the run.
     constexpr std::size_t kNumberBytes = 20;
-    std::vector<std::string> pieces((values.size() + kNumbersPerPiece - 1) / kNumbersPerPiece);
-    for (std::string& piece : pieces) piece.reserve(kNumbersPerPiece * (kNumberBytes + separator.size()));
-    parallelFor(pieces.size(), values.size() * 64, [&](std::size_t piece) {
-        const std::size_t first = piece * kNumbersPerPiece;
-        for (std::size_t i = first; i < std::min(values.size(), first + kNumbersPerPiece); ++i) {
+    pieces.resize((last - first + kNumbersPerPiece - 1) / kNumbersPerPiece);
+    for (std::string& piece : pieces) {
+        piece.clear();
+        piece.reserve(kNumbersPerPiece * (kNumberBytes + separator.size()));
+    }
+    parallelFor(pieces.size(), (last - first) * 64, [&](std::size_t piece) {
+        const std::size_t begin = first + piece * kNumbersPerPiece;
+        for (std::size_t i = begin; i < std::min(last, begin + kNumbersPerPiece); ++i) {
             pieces[piece] += i == 0 ? lead : separator;
             appendJsonNumber(pieces[piece], values[i]);
         }
     });
-    return pieces;
-}
-
-/// The numbers of the domain's inverse as the pretty printer writes the elements of an
-/// array at the depth of "inverse" (one a line, six spaces in).
-std::vector<std::string> invertedMatrixText(const std::vector<double>& values) {
-    std::vector<std::string> pieces = numbersText(values, "[\n      ", ",\n      ");
-    if (!pieces.empty()) pieces.back() += "\n    ]";
-    return pieces;
-}
-
-/// `text` with the 2 bytes at `at` (an empty array) replaced by `pieces`, each freed once
-/// copied: the whole is allocated once, at its size.
-std::string withPieces(const std::string& text, std::size_t at, std::vector<std::string>& pieces) {
-    std::size_t size = text.size() - 2;
-    for (const std::string& piece : pieces) size += piece.size();
-    std::string whole;
-    whole.reserve(size);
-    whole.append(text, 0, at);
-    for (std::string& piece : pieces) {
-        whole += piece;
-        std::string().swap(piece);
-    }
-    whole.append(text, at + 2);
-    return whole;
 }
 
 // ---- reading ----
@@ -324,14 +305,15 @@ std::size_t savedModelJsonBytes(const SavedModel& model) {
     // twice while the text grows.
     constexpr std::size_t kPerNumber = sizeof(OrderedJson) * 2 + 2 * 32;
     std::size_t numbers = 4 * model.coefficients.size();  // with the ranges and their rounding
-    if (model.domain) numbers += model.domain->mean.size() * 2 + model.domain->inverse.size();
+    // The inverse is text only, a batch at a time (its pieces and the part written).
+    if (model.domain) numbers += model.domain->mean.size() * 2 + 2 * kNumbersPerPiece * 4 * workerCount();
     std::size_t foldNumbers = 0;  // one fold a line, each freed before the next
     for (const FoldModel& fold : model.folds)
         foldNumbers = std::max(foldNumbers, fold.coefficients.size() + fold.absResiduals.size());
     return (numbers + foldNumbers) * kPerNumber;
 }
 
-std::string savedModelJson(const SavedModel& model) {
+SavedModelJsonParts::SavedModelJsonParts(const SavedModel& model) {
     OrderedJson features = OrderedJson::array();
     for (std::size_t i = 0; i < model.features.size(); ++i) {
         features.push_back({{"name", model.features[i]},
@@ -390,13 +372,47 @@ std::string savedModelJson(const SavedModel& model) {
         const std::string lineText = line.dump(-1, ' ', false, kReplace);  // …"abs_residuals":[]}
         text += f == 0 ? "\n    " : ",\n    ";
         text.append(lineText, 0, lineText.size() - 2);
-        for (const std::string& piece : numbersText(fold.absResiduals, "", ",")) text += piece;
+        formatNumbers(fold.absResiduals, 0, fold.absResiduals.size(), "", ",", pieces_);
+        for (const std::string& piece : pieces_) text += piece;
         text.append(lineText, lineText.size() - 2);
     }
     text += model.folds.empty() ? "]\n}\n" : "\n  ]\n}\n";
-    if (!withInverse) return text;
-    std::vector<std::string> inverse = invertedMatrixText(model.domain->inverse);
-    return withPieces(text, inverseAt, inverse);
+    if (!withInverse) {
+        head_ = std::move(text);
+        return;
+    }
+    head_ = text.substr(0, inverseAt);
+    tail_ = text.substr(inverseAt + 2);
+    inverse_ = &model.domain->inverse;
+}
+
+bool SavedModelJsonParts::addNext(OutputText& out) {
+    if (!head_.empty()) {
+        out << head_;
+        std::string().swap(head_);
+        return inverse_ != nullptr;
+    }
+    if (inverse_ && nextNumber_ < inverse_->size()) {
+        // A batch of pieces for the cores: a few MB of text.
+        const std::size_t batch = kNumbersPerPiece * 4 * workerCount();
+        const std::size_t last = std::min(inverse_->size(), nextNumber_ + batch);
+        formatNumbers(*inverse_, nextNumber_, last, "[\n      ", ",\n      ", pieces_);
+        for (const std::string& piece : pieces_) out << piece;
+        nextNumber_ = last;
+        if (last == inverse_->size()) out << "\n    ]";
+        return true;
+    }
+    out << tail_;
+    std::string().swap(tail_);
+    return false;
+}
+
+std::string savedModelJson(const SavedModel& model) {
+    SavedModelJsonParts parts(model);
+    OutputText text;
+    while (parts.addNext(text)) {
+    }
+    return std::string(text.text());
 }
 
 bool looksLikeJson(std::string_view bytes) {

@@ -357,8 +357,10 @@ std::string gbkDataFile() {
 }
 
 TEST(SavedModelJson, WritesTheDomainsInverseAsThePrettyPrinterWouldAtAnySize) {
-    // 2 features, and 130: 16 900 numbers, more than one piece of the inverse's text.
-    for (const std::size_t p : {std::size_t{2}, std::size_t{130}}) {
+    // 2 features; 130: 16 900 numbers, more than one piece of the inverse's text; 400:
+    // 160 000, more than one batch of pieces, which a file is written with part by part.
+    test::ScratchFolder dir;
+    for (const std::size_t p : {std::size_t{2}, std::size_t{130}, std::size_t{400}}) {
         SCOPED_TRACE(p);
         SavedModel model = smallModel();
         std::vector<double> inverse(p * p);
@@ -370,6 +372,10 @@ TEST(SavedModelJson, WritesTheDomainsInverseAsThePrettyPrinterWouldAtAnySize) {
         std::string pretty = nlohmann::ordered_json::parse(json).dump(2);
         pretty.push_back('\n');
         EXPECT_EQ(pretty, json);
+        SavedModelJsonParts parts(model);
+        OutputText file;
+        ASSERT_TRUE(file.writeTo(dir.file("model.json"), [&](OutputText& next) { return parts.addNext(next); }));
+        EXPECT_EQ(test::readFile(dir.file("model.json")), json);
     }
 }
 
