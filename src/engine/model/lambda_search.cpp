@@ -172,13 +172,14 @@ std::optional<double> averageError(const std::vector<FoldFits>& fitsByFold, std:
 }
 
 /// Writes into `heldOut` the predictions of candidate `c`'s fold model for the fold's
-/// test rows: the model's standardised coefficients on the standardised row.
-void predictHeldOut(const Matrix& x, FoldBlock test, const FoldFits& fits, std::size_t c, std::vector<double>& heldOut) {
+/// test rows [begin, end): the model's standardised coefficients on the standardised row.
+void predictHeldOut(const Matrix& x, std::size_t begin, std::size_t end, const FoldFits& fits, std::size_t c,
+                    std::vector<double>& heldOut) {
     if (c >= fits.betas.size() || fits.betas[c].empty()) return;
     const std::vector<double>& beta = fits.betas[c];
     const std::size_t p = beta.size() - 1;
     std::vector<double> z(p);
-    for (std::size_t r = test.begin; r < test.end; ++r) {
+    for (std::size_t r = begin; r < end; ++r) {
         if (x[r].size() != p) continue;
         standardizeRow(x[r], fits.features, z.data());
         heldOut[r] = linearPrediction(beta, z.data()) * fits.labels.deviation[0] + fits.labels.mean[0];
@@ -382,10 +383,21 @@ LambdaSearch finishSearch(const Matrix& x, const std::vector<double>& y, const F
     const double bestLambda = best.index < candidates.size() ? candidates[best.index] : noneValid;
     if (!fitsByFold.empty()) {
         search.heldOut.assign(x.size(), std::numeric_limits<double>::quiet_NaN());
+        // Every row's prediction stands alone: the rows of all folds are split into tasks.
+        constexpr std::size_t kRowsPerTask = 4096;
+        std::vector<std::pair<std::size_t, std::size_t>> tasks;  // (fold, first row)
         for (std::size_t t = 0; t < plan.tests.size(); ++t)
-            predictHeldOut(x, plan.tests[t], fitsByFold[t], best.index, search.heldOut);
-        for (std::size_t t = 0; t < plan.tests.size(); ++t) {
-            FoldModel fold = foldModel(y, plan.tests[t], fitsByFold[t], best.index, search.heldOut);
+            for (std::size_t r = plan.tests[t].begin; r < plan.tests[t].end; r += kRowsPerTask) tasks.emplace_back(t, r);
+        parallelFor(tasks.size(), x.size() * x.front().size() * 4, [&](std::size_t task) {
+            const auto [t, first] = tasks[task];
+            predictHeldOut(x, first, std::min(plan.tests[t].end, first + kRowsPerTask), fitsByFold[t], best.index,
+                           search.heldOut);
+        });
+        std::vector<FoldModel> folds(plan.tests.size());
+        parallelFor(folds.size(), x.size() * x.front().size(), [&](std::size_t t) {
+            folds[t] = foldModel(y, plan.tests[t], fitsByFold[t], best.index, search.heldOut);
+        });
+        for (FoldModel& fold : folds) {
             if (!fold.coefficients.empty() && !fold.absResiduals.empty()) search.foldModels.push_back(std::move(fold));
         }
     }

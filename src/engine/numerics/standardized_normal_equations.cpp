@@ -162,73 +162,62 @@ std::vector<NormalEquations> normalEquations(const std::vector<RowSelection>& se
     const std::size_t q = features.front().mean.size() + 1;
     std::vector<NormalEquations> equations(
         count, NormalEquations{q, Matrix(q, std::vector<double>(q, 0.0)), Matrix(q, std::vector<double>(1, 0.0))});
-    const std::vector<std::size_t> limits = bandLimits(q, workerCount());
+    // Each selection's DᵀD is cut into bands of its rows, so that there are about as many
+    // tasks as cores; each task walks the selection's rows once, standardises the values
+    // its band needs and adds them, the rows in row order. Standardising a row for every
+    // band of its selection repeats divisions, which cost as much as the band's products
+    // below two or three bands: the fewer bands a selection has, the fewer divisions.
+    const std::size_t bands = std::max<std::size_t>(1, workerCount() / count);
+    const std::vector<std::size_t> limits = bandLimits(q, bands);
+    const std::size_t bandCount = limits.size() - 1;
     std::vector<std::vector<double*>> gramRows(count, std::vector<double*>(q));
     for (std::size_t k = 0; k < count; ++k)
         for (std::size_t a = 0; a < q; ++a) gramRows[k][a] = equations[k].gram[a].data();
-    // Each band owns its rows of DᵀD and its entries of Dᵀys: bands never share an entry.
+    // Each task owns its rows of DᵀD and its entries of Dᵀys: tasks never share an entry.
     std::vector<std::vector<double>> rhs(count, std::vector<double>(q, 0.0));
-
-    // Every band walks all rows once, for every selection that holds them, and
-    // standardises them itself: repeating that O(n·p) work is cheaper than handing the
-    // standardised rows from core to core (five times the data: a row is in five
-    // selections) or holding every band at each step of a shared walk (on a busy machine
-    // a step waits for the member that was put aside), and one walk for all selections
-    // reads the rows from memory once instead of once per selection. A band reads only
-    // the columns of D from its first row of DᵀD on. Each selection's rows still come in
-    // row order.
+    // The larger selections first, so that the last tasks to start are not the longest.
+    std::vector<std::size_t> order(count);
+    for (std::size_t k = 0; k < count; ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return selections[a].size() > selections[b].size(); });
     std::size_t work = 0;
     for (const RowSelection& selection : selections) work += selection.size() * q * q;
-    parallelFor(limits.size() - 1, work, [&](std::size_t band) {
-        const std::size_t firstFeature = std::max<std::size_t>(limits[band], 1) - 1;
-        struct Pending {
-            std::vector<double> buffer;
-            const double* d[kBlock];
-            double ys[kBlock] = {};
-            std::size_t count = 0;
+    parallelFor(count * bandCount, work, [&](std::size_t task) {
+        const std::size_t k = order[task / bandCount];
+        const std::size_t first = limits[task % bandCount];
+        const std::size_t last = limits[task % bandCount + 1];
+        // A band reads only the columns of D from its first row of DᵀD on.
+        const std::size_t firstFeature = std::max<std::size_t>(first, 1) - 1;
+        std::vector<double> block(kBlock * q, 1.0);  // column 0 stays the intercept's 1
+        const double* d[kBlock];
+        for (std::size_t r = 0; r < kBlock; ++r) d[r] = block.data() + r * q;
+        double ys[kBlock] = {};
+        std::size_t pending = 0;
+        // The task adds into sums of its own, apart from the other tasks' (which would
+        // share cache lines with them at the edges, and all of Dᵀys), then copies them.
+        std::vector<double> bandGram((last - first) * q, 0.0);
+        std::vector<double> bandRhs(q, 0.0);
+        std::vector<double*> bandGramRows(q, nullptr);
+        for (std::size_t a = first; a < last; ++a) bandGramRows[a] = bandGram.data() + (a - first) * q;
+        const auto flush = [&] {
+            addRowsToGram(d, ys, pending, q, first, last, bandGramRows.data(), bandRhs.data());
+            pending = 0;
         };
-        std::vector<Pending> pending(count);
-        for (Pending& block : pending) {
-            block.buffer.resize(kBlock * q);
-            for (std::size_t r = 0; r < kBlock; ++r) {
-                block.buffer[r * q] = 1.0;  // the intercept column of D
-                block.d[r] = block.buffer.data() + r * q;
-            }
-        }
-        // The band adds into sums of its own, apart from the other bands' (which would share
-        // cache lines with them at the edges, and all of Dᵀys), then copies them.
-        const std::size_t first = limits[band];
-        const std::size_t last = limits[band + 1];
-        std::vector<double> bandGram(count * (last - first) * q, 0.0);
-        std::vector<double> bandRhs(count * q, 0.0);
-        std::vector<std::vector<double*>> bandGramRows(count, std::vector<double*>(q, nullptr));
-        for (std::size_t k = 0; k < count; ++k)
-            for (std::size_t a = first; a < last; ++a) bandGramRows[k][a] = bandGram.data() + (k * (last - first) + a - first) * q;
-        const auto flush = [&](std::size_t k) {
-            Pending& block = pending[k];
-            addRowsToGram(block.d, block.ys, block.count, q, first, last, bandGramRows[k].data(), bandRhs.data() + k * q);
-            block.count = 0;
-        };
-        for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RowSelection& selection = selections[k];
+        selection.forEach([&](const std::vector<double>& row, std::size_t i) {
             // Each row is a block of memory of its own: its lines are asked for well before
             // they are needed, or the walk waits for the memory row by row.
             if (i + kRowsAhead < rows.size()) {
                 for (std::size_t j = firstFeature; j < q - 1; j += kColumnSpan) __builtin_prefetch(rows[i + kRowsAhead].data() + j);
             }
-            for (std::size_t k = 0; k < count; ++k) {
-                if (i >= selections[k].skipBegin && i < selections[k].skipEnd) continue;
-                Pending& block = pending[k];
-                standardizeRow(rows[i], features[k], block.buffer.data() + block.count * q + 1, firstFeature);
-                block.ys[block.count] = (y[i] - labels[k].mean[0]) / labels[k].deviation[0];
-                if (++block.count == kBlock) flush(k);
-            }
-        }
-        for (std::size_t k = 0; k < count; ++k) {
-            flush(k);
-            for (std::size_t a = first; a < last; ++a) {
-                std::copy(bandGramRows[k][a] + a, bandGramRows[k][a] + q, gramRows[k][a] + a);
-                rhs[k][a] = bandRhs[k * q + a];
-            }
+            standardizeRow(row, features[k], block.data() + pending * q + 1, firstFeature);
+            ys[pending] = (y[i] - labels[k].mean[0]) / labels[k].deviation[0];
+            if (++pending == kBlock) flush();
+        });
+        flush();
+        for (std::size_t a = first; a < last; ++a) {
+            std::copy(bandGramRows[a] + a, bandGramRows[a] + q, gramRows[k][a] + a);
+            rhs[k][a] = bandRhs[a];
         }
     });
     for (std::size_t k = 0; k < count; ++k) {
