@@ -289,17 +289,16 @@ FoldPass fitFolds(const Matrix& x, const std::vector<double>& y, const FoldPlan&
     // walk over the rows, which are then read once instead of once per fold.
     if (!plan.scalings.empty() && x.front().size() + 1 < kLapackMinimumCoefficients) {
         std::vector<RowSelection> trainingRows;
-        std::vector<Scaling> labels;
-        for (const FoldBlock& test : tests) {
-            trainingRows.push_back({&x, test.begin, test.end});
-            labels.push_back(labelScaling(y, test.begin, test.end));
-        }
+        for (const FoldBlock& test : tests) trainingRows.push_back({&x, test.begin, test.end});
         std::vector<Scaling> scalings = plan.scalings;
         if (withAllRows) {
             trainingRows.push_back({&x, 0, 0});
             scalings.push_back(*plan.allRows);
-            labels.push_back(labelScaling(y));
         }
+        std::vector<Scaling> labels(trainingRows.size());
+        parallelFor(labels.size(), y.size() * labels.size() * 2, [&](std::size_t k) {
+            labels[k] = labelScaling(y, trainingRows[k].skipBegin, trainingRows[k].skipEnd);
+        });
         std::vector<NormalEquations> equations = normalEquations(trainingRows, y, scalings, labels);
         if (withAllRows) {
             pass.allRows = std::move(equations.back());
