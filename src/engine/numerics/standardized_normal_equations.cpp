@@ -167,25 +167,35 @@ std::vector<NormalEquations> normalEquations(const std::vector<RowSelection>& se
     // its band needs and adds them, the rows in row order. Standardising a row for every
     // band of its selection repeats divisions, which cost as much as the band's products
     // below two or three bands: the fewer bands a selection has, the fewer divisions.
-    const std::size_t bands = std::max<std::size_t>(1, workerCount() / count);
-    const std::vector<std::size_t> limits = bandLimits(q, bands);
-    const std::size_t bandCount = limits.size() - 1;
+    // A selection's share of the cores follows its share of the rows.
+    std::size_t totalRows = 0;
+    for (const RowSelection& selection : selections) totalRows += selection.size();
+    struct Task {
+        std::size_t selection;
+        std::size_t first;  ///< rows [first, last) of DᵀD
+        std::size_t last;
+    };
+    std::vector<Task> tasks;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t bands = std::max<std::size_t>(1, workerCount() * selections[k].size() / std::max<std::size_t>(totalRows, 1));
+        const std::vector<std::size_t> limits = bandLimits(q, bands);
+        for (std::size_t band = 0; band + 1 < limits.size(); ++band) tasks.push_back({k, limits[band], limits[band + 1]});
+    }
+    // The longer tasks first, so that the last ones to start are not the longest.
+    std::stable_sort(tasks.begin(), tasks.end(), [&](const Task& a, const Task& b) {
+        return selections[a.selection].size() * (q - a.first) > selections[b.selection].size() * (q - b.first);
+    });
     std::vector<std::vector<double*>> gramRows(count, std::vector<double*>(q));
     for (std::size_t k = 0; k < count; ++k)
         for (std::size_t a = 0; a < q; ++a) gramRows[k][a] = equations[k].gram[a].data();
     // Each task owns its rows of DᵀD and its entries of Dᵀys: tasks never share an entry.
     std::vector<std::vector<double>> rhs(count, std::vector<double>(q, 0.0));
-    // The larger selections first, so that the last tasks to start are not the longest.
-    std::vector<std::size_t> order(count);
-    for (std::size_t k = 0; k < count; ++k) order[k] = k;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return selections[a].size() > selections[b].size(); });
     std::size_t work = 0;
     for (const RowSelection& selection : selections) work += selection.size() * q * q;
-    parallelFor(count * bandCount, work, [&](std::size_t task) {
-        const std::size_t k = order[task / bandCount];
-        const std::size_t first = limits[task % bandCount];
-        const std::size_t last = limits[task % bandCount + 1];
+    parallelFor(tasks.size(), work, [&](std::size_t t) {
+        const std::size_t k = tasks[t].selection;
+        const std::size_t first = tasks[t].first;
+        const std::size_t last = tasks[t].last;
         // A band reads only the columns of D from its first row of DᵀD on.
         const std::size_t firstFeature = std::max<std::size_t>(first, 1) - 1;
         std::vector<double> block(kBlock * q, 1.0);  // column 0 stays the intercept's 1

@@ -93,7 +93,7 @@ TEST(NormalEquations, SeveralSelectionsInOneWalkEqualThePlainProductOfEachToTheB
         {"five folds, rows not a multiple of a block", 37, 6, {{0, 7}, {7, 14}, {14, 21}, {21, 28}, {28, 37}}},
         {"folds of one row and of almost all", 30, 11, {{0, 1}, {1, 29}, {29, 30}}},
         {"many coefficients, in several bands", 50, 60, {{0, 10}, {10, 20}, {40, 50}}},
-        {"five folds and every row, in a band per core", 3001, 40,
+        {"five folds and every row, each in bands of its own", 3001, 40,
          {{0, 600}, {600, 1200}, {1200, 1800}, {1800, 2400}, {2400, 3001}, {0, 0}}},
         {"one feature, more cores than rows of DᵀD", 2003, 1, {{0, 400}, {1601, 2003}}},
     };
