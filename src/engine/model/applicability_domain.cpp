@@ -112,8 +112,10 @@ void leveragesOf(const ApplicabilityDomain& domain, const double* const* x, std:
                 addInverseTimesZSpan<kRowsAtOnce>(inverse, p, terms, z.data() + r * p, first, span,
                                                   inverseZ.data() + r * stride, stride);
             }
-            for (; r < count; ++r)
-                addInverseTimesZSpan<1>(inverse, p, terms, z.data() + r * p, first, span, inverseZ.data() + r * stride, stride);
+            for (; r < count; ++r) {
+                addInverseTimesZSpan<1>(inverse, p, terms, z.data() + r * p, first, span, inverseZ.data() + r * stride,
+                                        stride);
+            }
         }
         for (std::size_t row = 0; row < count; ++row)
             for (std::size_t i = 0; i < span; ++i) h[row] += z[row * p + first + i] * inverseZ[row * stride + i];

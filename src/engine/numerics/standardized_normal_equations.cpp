@@ -177,7 +177,8 @@ std::vector<NormalEquations> normalEquations(const std::vector<RowSelection>& se
     };
     std::vector<Task> tasks;
     for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t bands = std::max<std::size_t>(1, workerCount() * selections[k].size() / std::max<std::size_t>(totalRows, 1));
+        const std::size_t bands =
+            std::max<std::size_t>(1, workerCount() * selections[k].size() / std::max<std::size_t>(totalRows, 1));
         const std::vector<std::size_t> limits = bandLimits(q, bands);
         for (std::size_t band = 0; band + 1 < limits.size(); ++band) tasks.push_back({k, limits[band], limits[band + 1]});
     }
@@ -218,7 +219,8 @@ std::vector<NormalEquations> normalEquations(const std::vector<RowSelection>& se
             // Each row is a block of memory of its own: its lines are asked for well before
             // they are needed, or the walk waits for the memory row by row.
             if (i + kRowsAhead < rows.size()) {
-                for (std::size_t j = firstFeature; j < q - 1; j += kColumnSpan) __builtin_prefetch(rows[i + kRowsAhead].data() + j);
+                const double* ahead = rows[i + kRowsAhead].data();
+                for (std::size_t j = firstFeature; j < q - 1; j += kColumnSpan) __builtin_prefetch(ahead + j);
             }
             standardizeRow(row, features[k], block.data() + pending * q + 1, firstFeature);
             ys[pending] = (y[i] - labels[k].mean[0]) / labels[k].deviation[0];

@@ -50,7 +50,8 @@ TEST(FirstNonFiniteFitValue, NamesTheFirstFlawInFileOrderAcrossBlocksOfRows) {
             data.targets.push_back(static_cast<double>(i % 13));
         }
         data.lines.add(0, 2);
-        for (const Damage& d : c.damage) (d.column == kColumns ? data.targets[d.sample] : data.rows[d.sample][d.column]) = d.value;
+        for (const Damage& d : c.damage)
+            (d.column == kColumns ? data.targets[d.sample] : data.rows[d.sample][d.column]) = d.value;
         const ColumnSelection selection{c.startColumn, {}};
         Matrix fitRows;
         for (const auto& row : data.rows) fitRows.emplace_back(row.begin() + c.startColumn, row.end());
