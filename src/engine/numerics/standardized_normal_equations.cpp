@@ -167,9 +167,15 @@ std::vector<NormalEquations> normalEquations(const std::vector<RowSelection>& se
     // its band needs and adds them, the rows in row order. Standardising a row for every
     // band of its selection repeats divisions, which cost as much as the band's products
     // below two or three bands: the fewer bands a selection has, the fewer divisions.
-    // A selection's share of the cores follows its share of the rows.
+    // A selection's share of the threads follows its share of the rows; work too small for
+    // threads is not cut at all, as each band repeats the walk and the divisions.
     std::size_t totalRows = 0;
-    for (const RowSelection& selection : selections) totalRows += selection.size();
+    std::size_t work = 0;
+    for (const RowSelection& selection : selections) {
+        totalRows += selection.size();
+        work += selection.size() * q * q;
+    }
+    const std::size_t threads = threadsFor(work);
     struct Task {
         std::size_t selection;
         std::size_t first;  ///< rows [first, last) of DᵀD
@@ -178,7 +184,7 @@ std::vector<NormalEquations> normalEquations(const std::vector<RowSelection>& se
     std::vector<Task> tasks;
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t bands =
-            std::max<std::size_t>(1, workerCount() * selections[k].size() / std::max<std::size_t>(totalRows, 1));
+            std::max<std::size_t>(1, threads * selections[k].size() / std::max<std::size_t>(totalRows, 1));
         const std::vector<std::size_t> limits = bandLimits(q, bands);
         for (std::size_t band = 0; band + 1 < limits.size(); ++band) tasks.push_back({k, limits[band], limits[band + 1]});
     }
@@ -191,8 +197,6 @@ std::vector<NormalEquations> normalEquations(const std::vector<RowSelection>& se
         for (std::size_t a = 0; a < q; ++a) gramRows[k][a] = equations[k].gram[a].data();
     // Each task owns its rows of DᵀD and its entries of Dᵀys: tasks never share an entry.
     std::vector<std::vector<double>> rhs(count, std::vector<double>(q, 0.0));
-    std::size_t work = 0;
-    for (const RowSelection& selection : selections) work += selection.size() * q * q;
     parallelFor(tasks.size(), work, [&](std::size_t t) {
         const std::size_t k = tasks[t].selection;
         const std::size_t first = tasks[t].first;
