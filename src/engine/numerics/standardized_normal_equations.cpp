@@ -176,6 +176,11 @@ std::vector<NormalEquations> normalEquations(const std::vector<RowSelection>& se
         work += selection.size() * q * q;
     }
     const std::size_t threads = threadsFor(work);
+    // Bands of fewer than three entries per standardised value cost more in repeated
+    // divisions than they save in time, the more so when the cores are busy already (the
+    // refits of a bootstrap run side by side).
+    constexpr std::size_t kEntriesPerStandardisedValue = 3;
+    const std::size_t usefulBands = std::max<std::size_t>(1, q * (q + 1) / 2 / (kEntriesPerStandardisedValue * q));
     struct Task {
         std::size_t selection;
         std::size_t first;  ///< rows [first, last) of DᵀD
@@ -183,8 +188,8 @@ std::vector<NormalEquations> normalEquations(const std::vector<RowSelection>& se
     };
     std::vector<Task> tasks;
     for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t bands =
-            std::max<std::size_t>(1, threads * selections[k].size() / std::max<std::size_t>(totalRows, 1));
+        const std::size_t bands = std::clamp<std::size_t>(
+            threads * selections[k].size() / std::max<std::size_t>(totalRows, 1), 1, usefulBands);
         const std::vector<std::size_t> limits = bandLimits(q, bands);
         for (std::size_t band = 0; band + 1 < limits.size(); ++band) tasks.push_back({k, limits[band], limits[band + 1]});
     }
