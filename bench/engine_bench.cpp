@@ -13,8 +13,11 @@
 #include "engine/data/data_set.h"
 #include "engine/files/model_csv.h"
 #include "engine/files/residual_csv.h"
+#include "engine/model/applicability_domain.h"
 #include "engine/model/bootstrap.h"
+#include "engine/model/model_checks.h"
 #include "engine/model/ridge_model.h"
+#include "engine/numerics/standardized_normal_equations.h"
 #include "engine/platform/large_pages.h"
 #include "engine/text/diagnostics.h"
 
@@ -98,6 +101,50 @@ void BM_LambdaSearch(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LambdaSearch)->Apply(sizes);
+
+/// The training rows of the λ search's folds and every row, as the search selects them.
+std::vector<RowSelection> foldSelections(const Matrix& rows) {
+    std::vector<RowSelection> selections;
+    const std::size_t size = rows.size() / kFitFolds;
+    for (int f = 0; f < kFitFolds; ++f) {
+        const std::size_t begin = static_cast<std::size_t>(f) * size;
+        selections.push_back({&rows, begin, f == kFitFolds - 1 ? rows.size() : begin + size});
+    }
+    selections.push_back({&rows, 0, 0});
+    return selections;
+}
+
+/// The scalings of the folds' training rows and of every row, from one walk.
+void BM_FoldScalings(benchmark::State& state) {
+    const LoadedSet& set = loadedSet(state.range(0), state.range(1));
+    const std::vector<RowSelection> selections = foldSelections(set.rows());
+    for (auto _ : state) benchmark::DoNotOptimize(featureScalings(selections, set.rows().front().size()));
+}
+BENCHMARK(BM_FoldScalings)->Apply(sizes);
+
+/// The normal equations of the folds' training rows and of every row, from one walk.
+void BM_FoldNormalEquations(benchmark::State& state) {
+    const LoadedSet& set = loadedSet(state.range(0), state.range(1));
+    const std::vector<RowSelection> selections = foldSelections(set.rows());
+    const std::vector<Scaling> features = featureScalings(selections, set.rows().front().size());
+    std::vector<Scaling> labels;
+    for (const RowSelection& selection : selections)
+        labels.push_back(labelScaling(set.targets(), selection.skipBegin, selection.skipEnd));
+    for (auto _ : state) benchmark::DoNotOptimize(normalEquations(selections, set.targets(), features, labels));
+}
+BENCHMARK(BM_FoldNormalEquations)->Apply(sizes);
+
+/// The applicability domain of every row from the fit's scaling and normal equations,
+/// as the fit command works it out.
+void BM_ApplicabilityDomain(benchmark::State& state) {
+    const LoadedSet& set = loadedSet(state.range(0), state.range(1));
+    const RowSelection all{&set.rows()};
+    const Scaling features = featureScaling(all, set.rows().front().size());
+    const NormalEquations equations = normalEquations(all, set.targets(), features, labelScaling(set.targets()));
+    const std::optional<ConstantSum> sum = constantFeatureSum(set.rows(), features.mean);
+    for (auto _ : state) benchmark::DoNotOptimize(applicabilityDomain(set.rows(), features, equations, 0.6, sum));
+}
+BENCHMARK(BM_ApplicabilityDomain)->Apply(sizes);
 
 void BM_FinalFit(benchmark::State& state) {
     silence();

@@ -1,6 +1,9 @@
 #include "engine/data/data_flaws.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "engine/numerics/parallel.h"
 
 namespace matfit {
 
@@ -67,16 +70,36 @@ std::optional<std::string> firstNonFiniteValue(const DataSet& data) {
 std::optional<std::string> firstNonFiniteFitValue(const DataSet& data, const Matrix& fitRows,
                                                   const ColumnSelection& selection) {
     if (fitRows.empty()) return std::nullopt;
-    const std::vector<std::size_t> fileColumns = selection.fittedColumns(data.rows.front().size());
-    for (std::size_t i = 0; i < fitRows.size(); ++i) {
-        const auto& row = fitRows[i];
-        for (std::size_t j = 0; j < row.size(); ++j) {
-            if (!std::isfinite(row[j])) return nonFiniteAt(data, i, fileColumns[j], row[j]);
+    // Blocks of rows are searched on every core; the first flaw of the first block that
+    // has one is the first flaw of all.
+    struct Flaw {
+        std::size_t row;
+        std::size_t column;  ///< fitRows' column; its length for the row's target
+    };
+    constexpr std::size_t kRowsPerTask = 4096;
+    std::vector<std::optional<Flaw>> flaws((fitRows.size() + kRowsPerTask - 1) / kRowsPerTask);
+    parallelFor(flaws.size(), fitRows.size() * fitRows.front().size(), [&](std::size_t task) {
+        for (std::size_t i = task * kRowsPerTask; i < std::min(fitRows.size(), (task + 1) * kRowsPerTask); ++i) {
+            const auto& row = fitRows[i];
+            for (std::size_t j = 0; j < row.size(); ++j) {
+                if (!std::isfinite(row[j])) {
+                    flaws[task] = Flaw{i, j};
+                    return;
+                }
+            }
+            if (i < data.targets.size() && !std::isfinite(data.targets[i])) {
+                flaws[task] = Flaw{i, row.size()};
+                return;
+            }
         }
-        if (i < data.targets.size() && !std::isfinite(data.targets[i]))
-            return nonFiniteAt(data, i, data.rows[i].size(), data.targets[i]);
-    }
-    return std::nullopt;
+    });
+    const auto first = std::find_if(flaws.begin(), flaws.end(), [](const auto& flaw) { return flaw.has_value(); });
+    if (first == flaws.end()) return std::nullopt;
+    const Flaw flaw = **first;
+    if (flaw.column == fitRows[flaw.row].size())
+        return nonFiniteAt(data, flaw.row, data.rows[flaw.row].size(), data.targets[flaw.row]);
+    const std::vector<std::size_t> fileColumns = selection.fittedColumns(data.rows.front().size());
+    return nonFiniteAt(data, flaw.row, fileColumns[flaw.column], fitRows[flaw.row][flaw.column]);
 }
 
 }  // namespace matfit

@@ -11,6 +11,7 @@
 #include "engine/numerics/positive_definite.h"
 #include "engine/numerics/ridge_equations.h"
 #include "engine/numerics/standardized_normal_equations.h"
+#include "engine/platform/double4.h"
 #include "engine/platform/vector_clones.h"
 #include "engine/text/number_text.h"
 
@@ -29,6 +30,63 @@ constexpr double kRelativeTolerance = 1e-9;
 // data have an inverse of tens of megabytes).
 constexpr std::size_t kLeverageRows = 32;
 constexpr std::size_t kLeverageSpan = 256;
+/// Rows of the inverse whose span all recipes of a group add before the next: 64 rows of
+/// a span, 128 KB, stay in the core's cache.
+constexpr std::size_t kLeverageTerms = 64;
+
+/// The terms j ∈ [j0, j1) of A⁻¹z that are added to the sums of every recipe of a group
+/// before the next stretch of the inverse's rows is read: the stretch (its rows' span of
+/// entries) stays in the cache meanwhile.
+struct TermRange {
+    std::size_t j0;
+    std::size_t j1;
+};
+
+/// Adds to entries [i0, i0 + 4·vectors) of A⁻¹z of `rows` recipes (their sums at `sums`,
+/// a recipe's `stride` apart) the terms A⁻¹_ij·z_j, j ascending over `terms`, for
+/// standardised rows z (p apart). The sums stay in vector registers while j advances: as
+/// many independent chains of additions as the processor keeps busy at once.
+template <std::size_t rows, std::size_t vectors>
+inline void addInverseTimesZ(const double* inverse, std::size_t p, TermRange terms, const double* z, std::size_t i0,
+                             double* sums, std::size_t stride) {
+    Double4 v[rows][vectors];
+    for (std::size_t r = 0; r < rows; ++r)
+        for (std::size_t l = 0; l < vectors; ++l) loadDouble4(v[r][l], sums + r * stride + 4 * l);
+    for (std::size_t j = terms.j0; j < terms.j1; ++j) {
+        Double4 column[vectors];
+        for (std::size_t l = 0; l < vectors; ++l) loadDouble4(column[l], inverse + j * p + i0 + 4 * l);
+        for (std::size_t r = 0; r < rows; ++r) {
+            const double zj = z[r * p + j];
+            for (std::size_t l = 0; l < vectors; ++l) v[r][l] += column[l] * zj;
+        }
+    }
+    for (std::size_t r = 0; r < rows; ++r)
+        for (std::size_t l = 0; l < vectors; ++l) storeDouble4(sums + r * stride + 4 * l, v[r][l]);
+}
+
+/// The same for one entry at a time, for the last entries of a span.
+template <std::size_t rows>
+inline void addInverseTimesZEntry(const double* inverse, std::size_t p, TermRange terms, const double* z, std::size_t i,
+                                  double* sums, std::size_t stride) {
+    for (std::size_t r = 0; r < rows; ++r) {
+        double v = sums[r * stride];
+        for (std::size_t j = terms.j0; j < terms.j1; ++j) v += inverse[j * p + i] * z[r * p + j];
+        sums[r * stride] = v;
+    }
+}
+
+/// addInverseTimesZ over entries [first, first + span) of `rows` recipes, in tiles of
+/// entries whose sums, the stretch of A⁻¹ and each recipe's z_j fit the 16 vector registers.
+template <std::size_t rows>
+inline void addInverseTimesZSpan(const double* inverse, std::size_t p, TermRange terms, const double* z,
+                                 std::size_t first, std::size_t span, double* sums, std::size_t stride) {
+    constexpr std::size_t kVectors = rows == 1 ? 4 : 2;
+    std::size_t i = 0;
+    for (; i + 4 * kVectors <= span; i += 4 * kVectors)
+        addInverseTimesZ<rows, kVectors>(inverse, p, terms, z, first + i, sums + i, stride);
+    for (; i + 4 <= span; i += 4) addInverseTimesZ<rows, 1>(inverse, p, terms, z, first + i, sums + i, stride);
+    for (; i < span; ++i) addInverseTimesZEntry<rows>(inverse, p, terms, z, first + i, sums + i, stride);
+}
 
 /// The leverages of `count` (≤ kLeverageRows) recipes x[r] into h[r]. Each entry of A⁻¹z
 /// adds A⁻¹_ij·z_j in ascending j and each leverage z_i·(A⁻¹z)_i in ascending i, whatever
@@ -36,9 +94,11 @@ constexpr std::size_t kLeverageSpan = 256;
 /// A⁻¹_·j and a stretch of entries advances together, in vector lanes.
 MATFIT_VECTOR_CLONES
 void leveragesOf(const ApplicabilityDomain& domain, const double* const* x, std::size_t count, double* h) {
+    constexpr std::size_t kRowsAtOnce = 4;
     const std::size_t p = domain.mean.size();
+    const std::size_t stride = std::min(kLeverageSpan, p);
     std::vector<double> z(count * p);
-    std::vector<double> inverseZ(count * kLeverageSpan);
+    std::vector<double> inverseZ(count * stride);
     for (std::size_t r = 0; r < count; ++r) {
         for (std::size_t j = 0; j < p; ++j) z[r * p + j] = (x[r][j] - domain.mean[j]) / domain.deviation[j];
         h[r] = 0.0;
@@ -46,16 +106,21 @@ void leveragesOf(const ApplicabilityDomain& domain, const double* const* x, std:
     for (std::size_t first = 0; first < p; first += kLeverageSpan) {
         const std::size_t span = std::min(kLeverageSpan, p - first);
         std::fill(inverseZ.begin(), inverseZ.end(), 0.0);
-        for (std::size_t j = 0; j < p; ++j) {
-            const double* column = domain.inverse.data() + j * p + first;
-            for (std::size_t r = 0; r < count; ++r) {
-                const double zj = z[r * p + j];
-                double* sums = inverseZ.data() + r * kLeverageSpan;
-                for (std::size_t i = 0; i < span; ++i) sums[i] += column[i] * zj;
+        const double* inverse = domain.inverse.data();
+        for (std::size_t j0 = 0; j0 < p; j0 += kLeverageTerms) {
+            const TermRange terms{j0, std::min(p, j0 + kLeverageTerms)};
+            std::size_t r = 0;
+            for (; r + kRowsAtOnce <= count; r += kRowsAtOnce) {
+                addInverseTimesZSpan<kRowsAtOnce>(inverse, p, terms, z.data() + r * p, first, span,
+                                                  inverseZ.data() + r * stride, stride);
+            }
+            for (; r < count; ++r) {
+                addInverseTimesZSpan<1>(inverse, p, terms, z.data() + r * p, first, span, inverseZ.data() + r * stride,
+                                        stride);
             }
         }
-        for (std::size_t r = 0; r < count; ++r)
-            for (std::size_t i = 0; i < span; ++i) h[r] += z[r * p + first + i] * inverseZ[r * kLeverageSpan + i];
+        for (std::size_t row = 0; row < count; ++row)
+            for (std::size_t i = 0; i < span; ++i) h[row] += z[row * p + first + i] * inverseZ[row * stride + i];
     }
 }
 

@@ -51,15 +51,64 @@ struct FoldFits {
     Scaling labels;
 };
 
+/// Groups of kCandidateGroup candidates (the last one fewer) that held-out errors are
+/// worked out for together.
+std::size_t candidateGroups(std::size_t candidates) { return (candidates + kCandidateGroup - 1) / kCandidateGroup; }
+
+/// Adds the held-out MSE of the candidates of group `group` of a fold's fits to its
+/// errors (none where a candidate's fit failed). Each test row is standardised as it is
+/// predicted, then every candidate's squared errors are added in row order; the group's
+/// independent sums keep the processor busy.
+void addHeldOutErrors(const Matrix& x, const std::vector<double>& y, FoldBlock test, FoldFits& fits, std::size_t group) {
+    constexpr std::size_t kGroup = kCandidateGroup;
+    const std::vector<std::vector<double>>& betas = fits.betas;
+    const Scaling& labels = fits.labels;
+    const std::size_t p = fits.features.mean.size();
+    const std::size_t q = p + 1;
+    const std::size_t first = group * kGroup;
+    const std::size_t count = std::min(kGroup, betas.size() - first);
+    // Coefficients of the group, coefficient-major; a failed candidate gets zeros.
+    std::vector<double> coefficients(q * kGroup, 0.0);
+    for (std::size_t c = 0; c < count; ++c) {
+        const std::vector<double>& beta = betas[first + c];
+        for (std::size_t j = 0; j < beta.size(); ++j) coefficients[j * kGroup + c] = beta[j];
+    }
+    const std::size_t testRows = test.end - test.begin;
+    // A row of another length is not predicted: its values stay zeros, its prediction NaN.
+    std::vector<double> z(kPredictRowBlock * p, 0.0);
+    bool complete[kPredictRowBlock];
+    double squares[kGroup] = {};
+    double sums[kPredictRowBlock * kGroup];
+    for (std::size_t r0 = 0; r0 < testRows; r0 += kPredictRowBlock) {
+        const std::size_t rows = std::min(kPredictRowBlock, testRows - r0);
+        for (std::size_t r = 0; r < rows; ++r) {
+            const auto& row = x[test.begin + r0 + r];
+            complete[r] = row.size() == p;
+            if (complete[r]) standardizeRow(row, fits.features, z.data() + r * p);
+            else std::fill_n(z.data() + r * p, p, 0.0);
+        }
+        predictCandidates(z.data(), p, rows, coefficients.data(), sums);
+        for (std::size_t r = 0; r < rows; ++r) {
+            const double target = y[test.begin + r0 + r];
+            for (std::size_t c = 0; c < kGroup; ++c) {
+                const double predicted = complete[r] ? sums[r * kGroup + c] * labels.deviation[0] + labels.mean[0]
+                                                     : std::numeric_limits<double>::quiet_NaN();
+                const double d = predicted - target;
+                squares[c] += d * d;
+            }
+        }
+    }
+    for (std::size_t c = 0; c < count; ++c) {
+        if (!betas[first + c].empty()) fits.errors[first + c] = squares[c] / static_cast<double>(testRows);
+    }
+}
+
 /// Equal to fitting a fresh model per candidate on the training rows and predicting the
 /// test rows, but the λ-independent work (statistics, DᵀD) is done once per fold.
-/// `equations`, when given, are the fold's normal equations at `trainingScaling`.
 FoldFits foldErrors(const Matrix& x, const std::vector<double>& y, FoldBlock test,
-                    const std::vector<double>& candidates, const Scaling* trainingScaling,
-                    std::optional<NormalEquations> equations = std::nullopt) {
+                    const std::vector<double>& candidates, const Scaling* trainingScaling) {
     FoldFits fits;
-    std::vector<std::optional<double>>& errors = fits.errors;
-    errors.resize(candidates.size());
+    fits.errors.resize(candidates.size());
     const RowSelection train{&x, test.begin, test.end};
     const std::size_t p = x[test.begin == 0 ? test.end : 0].size();
     bool rowsComplete = true;
@@ -70,57 +119,9 @@ FoldFits foldErrors(const Matrix& x, const std::vector<double>& y, FoldBlock tes
     }
     fits.features = trainingScaling ? *trainingScaling : featureScaling(train, p);
     fits.labels = labelScaling(y, test.begin, test.end);
-    const Scaling& features = fits.features;
-    const Scaling& labels = fits.labels;
-    fits.betas = solveStandardizedRidge(equations ? RidgeEquations(std::move(*equations))
-                                                  : ridgeEquations(train, y, features, labels),
-                                        candidates);
-    const std::vector<std::vector<double>>& betas = fits.betas;
-    const std::size_t q = p + 1;
-
-    // Held-out predictions: the test rows are standardised once, then every candidate's
-    // squared errors are added in row order. Candidates go in groups whose independent
-    // sums keep the processor busy; groups run on all cores.
-    const std::size_t testRows = test.end - test.begin;
-    std::vector<double> z(testRows * p);
-    std::vector<char> complete(testRows);
-    constexpr std::size_t kRowsPerTask = 1024;
-    parallelFor((testRows + kRowsPerTask - 1) / kRowsPerTask, testRows * p * 4, [&](std::size_t task) {
-        for (std::size_t r = task * kRowsPerTask; r < std::min(testRows, (task + 1) * kRowsPerTask); ++r) {
-            const auto& row = x[test.begin + r];
-            complete[r] = row.size() == p;
-            if (complete[r]) standardizeRow(row, features, z.data() + r * p);
-        }
-    });
-    constexpr std::size_t kGroup = kCandidateGroup;
-    parallelFor((candidates.size() + kGroup - 1) / kGroup, testRows * q * candidates.size(), [&](std::size_t group) {
-        const std::size_t first = group * kGroup;
-        const std::size_t count = std::min(kGroup, candidates.size() - first);
-        // Coefficients of the group, coefficient-major; a failed candidate gets zeros.
-        std::vector<double> coefficients(q * kGroup, 0.0);
-        for (std::size_t c = 0; c < count; ++c) {
-            const std::vector<double>& beta = betas[first + c];
-            for (std::size_t j = 0; j < beta.size(); ++j) coefficients[j * kGroup + c] = beta[j];
-        }
-        double squares[kGroup] = {};
-        double sums[kPredictRowBlock * kGroup];
-        for (std::size_t r0 = 0; r0 < testRows; r0 += kPredictRowBlock) {
-            const std::size_t rows = std::min(kPredictRowBlock, testRows - r0);
-            predictCandidates(z.data() + r0 * p, p, rows, coefficients.data(), sums);
-            for (std::size_t r = r0; r < r0 + rows; ++r) {
-                const double target = y[test.begin + r];
-                for (std::size_t c = 0; c < kGroup; ++c) {
-                    const double predicted = complete[r] ? sums[(r - r0) * kGroup + c] * labels.deviation[0] + labels.mean[0]
-                                                         : std::numeric_limits<double>::quiet_NaN();
-                    const double d = predicted - target;
-                    squares[c] += d * d;
-                }
-            }
-        }
-        for (std::size_t c = 0; c < count; ++c) {
-            if (!betas[first + c].empty()) errors[first + c] = squares[c] / static_cast<double>(testRows);
-        }
-    });
+    fits.betas = solveStandardizedRidge(ridgeEquations(train, y, fits.features, fits.labels), candidates);
+    parallelFor(candidateGroups(candidates.size()), (test.end - test.begin) * (p + 1) * candidates.size(),
+                [&](std::size_t group) { addHeldOutErrors(x, y, test, fits, group); });
     return fits;
 }
 
@@ -171,13 +172,14 @@ std::optional<double> averageError(const std::vector<FoldFits>& fitsByFold, std:
 }
 
 /// Writes into `heldOut` the predictions of candidate `c`'s fold model for the fold's
-/// test rows: the model's standardised coefficients on the standardised row.
-void predictHeldOut(const Matrix& x, FoldBlock test, const FoldFits& fits, std::size_t c, std::vector<double>& heldOut) {
+/// test rows [begin, end): the model's standardised coefficients on the standardised row.
+void predictHeldOut(const Matrix& x, std::size_t begin, std::size_t end, const FoldFits& fits, std::size_t c,
+                    std::vector<double>& heldOut) {
     if (c >= fits.betas.size() || fits.betas[c].empty()) return;
     const std::vector<double>& beta = fits.betas[c];
     const std::size_t p = beta.size() - 1;
     std::vector<double> z(p);
-    for (std::size_t r = test.begin; r < test.end; ++r) {
+    for (std::size_t r = begin; r < end; ++r) {
         if (x[r].size() != p) continue;
         standardizeRow(x[r], fits.features, z.data());
         heldOut[r] = linearPrediction(beta, z.data()) * fits.labels.deviation[0] + fits.labels.mean[0];
@@ -270,30 +272,53 @@ FoldPass fitFolds(const Matrix& x, const std::vector<double>& y, const FoldPlan&
     const std::vector<FoldBlock>& tests = plan.tests;
     // Folds of wide data run side by side, each solving on one core (a reduction to
     // tridiagonal form is mostly memory-bound and gains little from more threads); those
-    // of narrow data spread their own sums over the cores.
+    // of narrow data spread their own work over the cores.
     const std::size_t atOnce = foldsAtOnce(x.size(), x.front().size());
     pass.fits.resize(tests.size());
+    // Tells the progress of folds [begin, end) done; false when it asks to stop.
+    const auto foldsDone = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t t = begin; t < end; ++t) {
+            if (progress && !progress(stepsBefore + static_cast<int>(t + 1), stepsBefore + static_cast<int>(tests.size()))) {
+                pass.cancelled = true;
+                return false;
+            }
+        }
+        return true;
+    };
     // The normal equations of narrow data with rows of one length: every fold's from one
     // walk over the rows, which are then read once instead of once per fold.
-    std::vector<NormalEquations> equations;
     if (!plan.scalings.empty() && x.front().size() + 1 < kLapackMinimumCoefficients) {
         std::vector<RowSelection> trainingRows;
-        std::vector<Scaling> labels;
-        for (const FoldBlock& test : tests) {
-            trainingRows.push_back({&x, test.begin, test.end});
-            labels.push_back(labelScaling(y, test.begin, test.end));
-        }
+        for (const FoldBlock& test : tests) trainingRows.push_back({&x, test.begin, test.end});
         std::vector<Scaling> scalings = plan.scalings;
         if (withAllRows) {
             trainingRows.push_back({&x, 0, 0});
             scalings.push_back(*plan.allRows);
-            labels.push_back(labelScaling(y));
         }
-        equations = normalEquations(trainingRows, y, scalings, labels);
+        std::vector<Scaling> labels(trainingRows.size());
+        parallelFor(labels.size(), y.size() * labels.size() * 2, [&](std::size_t k) {
+            labels[k] = labelScaling(y, trainingRows[k].skipBegin, trainingRows[k].skipEnd);
+        });
+        std::vector<NormalEquations> equations = normalEquations(trainingRows, y, scalings, labels);
         if (withAllRows) {
             pass.allRows = std::move(equations.back());
             equations.pop_back();
         }
+        // Every fold's systems are at hand, so the solves of all folds and candidates, then
+        // the held-out errors of all folds and groups of candidates, run as one set of tasks
+        // each: one fold's alone would leave cores idle (a fold has 7 groups of the 51
+        // default candidates).
+        std::vector<std::vector<std::vector<double>>> betas = solveStandardizedRidge(equations, candidates);
+        for (std::size_t t = 0; t < tests.size(); ++t) {
+            pass.fits[t] = {std::vector<std::optional<double>>(candidates.size()), std::move(betas[t]),
+                            std::move(scalings[t]), std::move(labels[t])};
+        }
+        const std::size_t groups = candidateGroups(candidates.size());
+        parallelFor(tests.size() * groups, x.size() * x.front().size() * candidates.size(), [&](std::size_t task) {
+            addHeldOutErrors(x, y, tests[task / groups], pass.fits[task / groups], task % groups);
+        });
+        foldsDone(0, tests.size());
+        return pass;
     }
     for (std::size_t first = 0; first < tests.size(); first += atOnce) {
         const std::size_t count = std::min(atOnce, tests.size() - first);
@@ -301,18 +326,10 @@ FoldPass fitFolds(const Matrix& x, const std::vector<double>& y, const FoldPlan&
             count, std::numeric_limits<std::size_t>::max(),
             [&](std::size_t i) {
                 const std::size_t t = first + i;
-                pass.fits[t] = foldErrors(x, y, tests[t], candidates, plan.scalings.empty() ? nullptr : &plan.scalings[t],
-                                          equations.empty() ? std::nullopt
-                                                            : std::optional<NormalEquations>(std::move(equations[t])));
+                pass.fits[t] = foldErrors(x, y, tests[t], candidates, plan.scalings.empty() ? nullptr : &plan.scalings[t]);
             },
             count);
-        for (std::size_t t = first; t < first + count; ++t) {
-            const int total = stepsBefore + static_cast<int>(tests.size());
-            if (progress && !progress(stepsBefore + static_cast<int>(t + 1), total)) {
-                pass.cancelled = true;
-                return pass;
-            }
-        }
+        if (!foldsDone(first, first + count)) return pass;
     }
     return pass;
 }
@@ -365,10 +382,21 @@ LambdaSearch finishSearch(const Matrix& x, const std::vector<double>& y, const F
     const double bestLambda = best.index < candidates.size() ? candidates[best.index] : noneValid;
     if (!fitsByFold.empty()) {
         search.heldOut.assign(x.size(), std::numeric_limits<double>::quiet_NaN());
+        // Every row's prediction stands alone: the rows of all folds are split into tasks.
+        constexpr std::size_t kRowsPerTask = 4096;
+        std::vector<std::pair<std::size_t, std::size_t>> tasks;  // (fold, first row)
         for (std::size_t t = 0; t < plan.tests.size(); ++t)
-            predictHeldOut(x, plan.tests[t], fitsByFold[t], best.index, search.heldOut);
-        for (std::size_t t = 0; t < plan.tests.size(); ++t) {
-            FoldModel fold = foldModel(y, plan.tests[t], fitsByFold[t], best.index, search.heldOut);
+            for (std::size_t r = plan.tests[t].begin; r < plan.tests[t].end; r += kRowsPerTask) tasks.emplace_back(t, r);
+        parallelFor(tasks.size(), x.size() * x.front().size() * 4, [&](std::size_t task) {
+            const auto [t, first] = tasks[task];
+            predictHeldOut(x, first, std::min(plan.tests[t].end, first + kRowsPerTask), fitsByFold[t], best.index,
+                           search.heldOut);
+        });
+        std::vector<FoldModel> folds(plan.tests.size());
+        parallelFor(folds.size(), x.size() * x.front().size(), [&](std::size_t t) {
+            folds[t] = foldModel(y, plan.tests[t], fitsByFold[t], best.index, search.heldOut);
+        });
+        for (FoldModel& fold : folds) {
             if (!fold.coefficients.empty() && !fold.absResiduals.empty()) search.foldModels.push_back(std::move(fold));
         }
     }

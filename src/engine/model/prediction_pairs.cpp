@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/numerics/linear_prediction.h"
+#include "engine/numerics/parallel.h"
 
 namespace matfit {
 
@@ -11,8 +12,13 @@ std::vector<PredictionPair> fillPredictions(const std::vector<double>& y, const 
     std::vector<PredictionPair> pairs;
     if (!c.empty()) {
         const std::size_t rows = std::min(x.size(), y.size());
-        pairs.reserve(rows);
-        for (std::size_t i = 0; i < rows; ++i) pairs.push_back({y[i], predictZeroPaddedRow(c, x[i])});
+        pairs.resize(rows);
+        // Every row's prediction stands alone: blocks of rows on every core.
+        constexpr std::size_t kRowsPerTask = 4096;
+        parallelFor((rows + kRowsPerTask - 1) / kRowsPerTask, rows * c.size() * 2, [&](std::size_t task) {
+            for (std::size_t i = task * kRowsPerTask; i < std::min(rows, (task + 1) * kRowsPerTask); ++i)
+                pairs[i] = {y[i], predictZeroPaddedRow(c, x[i])};
+        });
     }
     return pairs;
 }

@@ -56,6 +56,8 @@ void computeMetrics(RidgeFit& fit) {
     const std::vector<double>& y_true = fit.y_true;
     const std::vector<double>& y_pred = fit.y_pred;
     double sse = 0.0;
+    fit.abs_residuals.reserve(y_true.size());
+    fit.rel_residuals.reserve(y_true.size());
     for (std::size_t i = 0; i < y_true.size(); ++i) {
         const double truth = y_true[i];
         const double predicted = y_pred[i];

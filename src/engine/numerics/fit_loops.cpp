@@ -24,8 +24,54 @@ void addRowsToGram(const double* const* d, const double* ys, std::size_t count, 
                 for (std::size_t b = a; b < q; ++b) g[b] += da * d[r][b];
             }
         }
-        for (std::size_t r = 0; r < count; ++r) rhs[a] += d[r][a] * ys[r];
     }
+    // Row by row over the band's entries of Dᵀys, which advance side by side in vector
+    // lanes instead of one chain of additions per entry.
+    for (std::size_t r = 0; r < count; ++r) {
+        const double* row = d[r];
+        const double target = ys[r];
+        for (std::size_t a = first; a < last; ++a) rhs[a] += row[a] * target;
+    }
+}
+
+namespace {
+
+/// addColumnSums of a width known when compiled: the sums stay in registers while the
+/// rows pass.
+template <std::size_t width>
+inline void addSpanSums(const double* const* rows, std::size_t count, std::size_t first, const double* mean,
+                        double* sums) {
+    double s[width];
+    for (std::size_t j = 0; j < width; ++j) s[j] = sums[j];
+    if (mean) {
+        double m[width];
+        for (std::size_t j = 0; j < width; ++j) m[j] = mean[j];
+        for (std::size_t r = 0; r < count; ++r) {
+            const double* values = rows[r] + first;
+            for (std::size_t j = 0; j < width; ++j) {
+                const double d = values[j] - m[j];
+                s[j] += d * d;
+            }
+        }
+    } else {
+        for (std::size_t r = 0; r < count; ++r) {
+            const double* values = rows[r] + first;
+            for (std::size_t j = 0; j < width; ++j) s[j] += values[j];
+        }
+    }
+    for (std::size_t j = 0; j < width; ++j) sums[j] = s[j];
+}
+
+}  // namespace
+
+MATFIT_VECTOR_CLONES
+void addColumnSums(const double* const* rows, std::size_t count, std::size_t first, std::size_t width,
+                   const double* mean, double* sums) {
+    if (width == kColumnSpan) {
+        addSpanSums<kColumnSpan>(rows, count, first, mean, sums);
+        return;
+    }
+    for (std::size_t j = 0; j < width; ++j) addSpanSums<1>(rows, count, first + j, mean ? mean + j : nullptr, sums + j);
 }
 
 MATFIT_VECTOR_CLONES

@@ -1,5 +1,5 @@
 #pragma once
-// The two inner loops of the fit and the λ search, where nearly all of their time goes.
+// The inner loops of the fit and the λ search, where nearly all of their time goes.
 // Every result element adds its terms one after another in a fixed order, exactly as
 // the plain matrix products do, so blocking and vector instructions change nothing in
 // the results.
@@ -15,6 +15,14 @@ inline constexpr std::size_t kGramRowBlock = 8;
 /// to rhs[a] = Dᵀys, in row order. O(count·q·(last − first)).
 void addRowsToGram(const double* const* d, const double* ys, std::size_t count, std::size_t q, std::size_t first,
                    std::size_t last, double* const* gram, double* rhs);
+
+/// Columns addColumnSums adds at once: a cache line of doubles.
+inline constexpr std::size_t kColumnSpan = 8;
+
+/// Adds to sums[j], j < width ≤ kColumnSpan, the values rows[r][first + j] of `count`
+/// rows, r ascending; with `mean`, their squared deviations (value − mean[j])² instead.
+void addColumnSums(const double* const* rows, std::size_t count, std::size_t first, std::size_t width,
+                   const double* mean, double* sums);
 
 /// Candidates evaluated together by predictCandidates.
 inline constexpr std::size_t kCandidateGroup = 8;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/platform/vector_clones.h"
 #include "engine/text/diagnostics.h"
 
 namespace matfit {
@@ -12,6 +13,7 @@ std::size_t columnCount(const Matrix& m) { return m.empty() ? 0 : m.front().size
 
 }  // namespace
 
+MATFIT_VECTOR_CLONES
 Matrix matMultiply(const Matrix& a, const Matrix& b) {
     const std::size_t aCols = columnCount(a);
     if (a.empty() || b.empty() || aCols != b.size()) {
@@ -50,6 +52,9 @@ Matrix matIdentity(int n) {
     return m;
 }
 
+// The eliminations step along rows in vector lanes; each value still takes the same
+// operations in the same order.
+MATFIT_VECTOR_CLONES
 std::optional<Matrix> matInverse(const Matrix& a) {
     constexpr double kTolerance = 1e-12;
     if (a.empty() || columnCount(a) != a.size()) {

@@ -15,10 +15,14 @@ std::size_t workerCount() {
     return count;
 }
 
+std::size_t threadsFor(std::size_t totalWork) {
+    constexpr std::size_t kWorkPerThread = 1 << 18;  // a thread start costs some 10 µs
+    return std::min(workerCount(), std::max<std::size_t>(1, totalWork / kWorkPerThread));
+}
+
 void parallelFor(std::size_t count, std::size_t totalWork, const std::function<void(std::size_t)>& body,
                  std::size_t maxThreads) {
-    constexpr std::size_t kWorkPerThread = 1 << 18;  // a thread start costs some 10 µs
-    const std::size_t threads = std::min({workerCount(), count, maxThreads, std::max<std::size_t>(1, totalWork / kWorkPerThread)});
+    const std::size_t threads = std::min({threadsFor(totalWork), count, maxThreads});
     if (threads <= 1) {
         for (std::size_t i = 0; i < count; ++i) body(i);
         return;

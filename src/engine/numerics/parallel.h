@@ -19,4 +19,8 @@ void parallelFor(std::size_t count, std::size_t totalWork, const std::function<v
 /// Threads parallelFor uses: the hardware's concurrency, at least 1.
 std::size_t workerCount();
 
+/// Threads parallelFor starts for calls of `totalWork` in all (1: they run on the calling
+/// thread), at most workerCount(): the pieces worth cutting a computation into.
+std::size_t threadsFor(std::size_t totalWork);
+
 }  // namespace matfit

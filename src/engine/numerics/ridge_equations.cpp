@@ -18,15 +18,26 @@ constexpr std::size_t kMatricesPerSolve = 4;
 /// Standardised rows the Gram form adds to ZᵀZ per BLAS call.
 constexpr std::size_t kGramBlockRows = 256;
 
-std::vector<std::vector<double>> solveEach(const NormalEquations& equations, const std::vector<double>& lambdas) {
-    std::vector<std::vector<double>> solutions(lambdas.size());
-    const std::size_t q = equations.q;
+std::vector<std::vector<std::vector<double>>> solveAll(const std::vector<const NormalEquations*>& systems,
+                                                       const std::vector<double>& lambdas) {
+    std::vector<std::vector<std::vector<double>>> solutions(systems.size(), std::vector<std::vector<double>>(lambdas.size()));
+    if (systems.empty()) return solutions;
+    const std::size_t q = systems.front()->q;
     const std::size_t bytesPerSolve = kMatricesPerSolve * q * q * sizeof(double);
+    const std::size_t solves = systems.size() * lambdas.size();
     parallelFor(
-        lambdas.size(), lambdas.size() * q * q * q,
-        [&](std::size_t c) { solutions[c] = solveStandardizedRidge(equations, lambdas[c]); },
+        solves, solves * q * q * q,
+        [&](std::size_t i) {
+            const std::size_t s = i / lambdas.size();
+            const std::size_t c = i % lambdas.size();
+            solutions[s][c] = solveStandardizedRidge(*systems[s], lambdas[c]);
+        },
         std::max<std::size_t>(1, kSolveMemoryBudget / bytesPerSolve));
     return solutions;
+}
+
+std::vector<std::vector<double>> solveEach(const NormalEquations& equations, const std::vector<double>& lambdas) {
+    return std::move(solveAll({&equations}, lambdas).front());
 }
 
 std::vector<std::vector<double>> solveEach(GramEquations&& equations, const std::vector<double>& lambdas) {
@@ -151,6 +162,13 @@ std::size_t ridgeEquationsBytes(std::size_t rows, std::size_t features) {
 
 std::vector<std::vector<double>> solveStandardizedRidge(RidgeEquations equations, const std::vector<double>& lambdas) {
     return std::visit([&lambdas](auto&& form) { return solveEach(std::move(form), lambdas); }, std::move(equations));
+}
+
+std::vector<std::vector<std::vector<double>>> solveStandardizedRidge(const std::vector<NormalEquations>& systems,
+                                                                      const std::vector<double>& lambdas) {
+    std::vector<const NormalEquations*> each;
+    for (const NormalEquations& system : systems) each.push_back(&system);
+    return solveAll(each, lambdas);
 }
 
 std::vector<double> solveStandardizedRidge(RidgeEquations equations, double lambda) {

@@ -63,4 +63,9 @@ std::size_t ridgeEquationsBytes(std::size_t rows, std::size_t features);
 std::vector<std::vector<double>> solveStandardizedRidge(RidgeEquations equations, const std::vector<double>& lambdas);
 std::vector<double> solveStandardizedRidge(RidgeEquations equations, double lambda);
 
+/// [β₀, β] of every system at every λ, system by system (an entry empty where that system
+/// is singular): all solves spread over the cores together, within the same memory budget.
+std::vector<std::vector<std::vector<double>>> solveStandardizedRidge(const std::vector<NormalEquations>& systems,
+                                                                      const std::vector<double>& lambdas);
+
 }  // namespace matfit

@@ -49,7 +49,11 @@ Scaling labelScaling(const std::vector<double>& y, std::size_t skipBegin = 0, st
 
 /// (x − mean) / deviation for values [firstColumn, mean.size()) of `row`, into the same
 /// positions of `out`.
-void standardizeRow(const std::vector<double>& row, const Scaling& features, double* out, std::size_t firstColumn = 0);
+void standardizeRow(const double* row, const Scaling& features, double* out, std::size_t firstColumn = 0);
+inline void standardizeRow(const std::vector<double>& row, const Scaling& features, double* out,
+                           std::size_t firstColumn = 0) {
+    standardizeRow(row.data(), features, out, firstColumn);
+}
 
 struct NormalEquations {
     std::size_t q = 0;            ///< coefficients: features + 1

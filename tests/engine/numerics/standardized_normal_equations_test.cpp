@@ -1,5 +1,6 @@
-// The normal equations of several folds built in one walk over the rows must be those
-// of the plain product DᵀD of each fold's standardised rows, to the bit.
+// The scalings and normal equations of several folds built in one walk over the rows
+// must be those of one plain pass over each fold's rows, to the bit.
+#include <cmath>
 #include <random>
 #include <utility>
 
@@ -37,6 +38,51 @@ NormalEquations plainProduct(const RowSelection& rows, const std::vector<double>
     return plain;
 }
 
+/// Mean and floored population deviation of each of the first `columns` values of the
+/// selected rows, as one pass per column adds them: every sum from 0, row after row.
+Scaling plainScaling(const RowSelection& rows, std::size_t columns) {
+    Scaling plain;
+    const double n = static_cast<double>(rows.size());
+    for (std::size_t j = 0; j < columns; ++j) {
+        double sum = 0.0;
+        rows.forEach([&](const std::vector<double>& row, std::size_t) { sum += row[j]; });
+        const double mean = sum / n;
+        double squares = 0.0;
+        rows.forEach([&](const std::vector<double>& row, std::size_t) { squares += (row[j] - mean) * (row[j] - mean); });
+        const double deviation = std::sqrt(squares / n);
+        plain.mean.push_back(mean);
+        plain.deviation.push_back(deviation < kDeviationFloor ? 1.0 : deviation);
+    }
+    return plain;
+}
+
+TEST(FeatureScalings, SeveralSelectionsInOneWalkEqualOnePassOverEachToTheBit) {
+    const struct {
+        const char* name;
+        std::size_t n, p;
+        std::vector<std::pair<std::size_t, std::size_t>> skipped;  // each selection's left-out block
+    } cases[] = {
+        {"one selection of every row, fewer columns than a cache line", 13, 3, {{0, 0}}},
+        {"five folds and every row, on several threads", 5003, 19,
+         {{0, 1000}, {1000, 2000}, {2000, 3000}, {3000, 4000}, {4000, 5003}, {0, 0}}},
+        {"left-out blocks across the walk's blocks, a constant column", 4099, 24, {{37, 1041}, {1, 4098}, {4090, 4099}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Matrix rows = randomRows(c.n, c.p, static_cast<unsigned>(c.n + c.p));
+        for (auto& row : rows) row[c.p / 2] = 2.5;
+        std::vector<RowSelection> selections;
+        for (const auto& [begin, end] : c.skipped) selections.push_back({&rows, begin, end});
+        const std::vector<Scaling> together = featureScalings(selections, c.p);
+        ASSERT_EQ(together.size(), selections.size());
+        for (std::size_t k = 0; k < selections.size(); ++k) {
+            const Scaling alone = plainScaling(selections[k], c.p);
+            EXPECT_EQ(together[k].mean, alone.mean) << "selection " << k;
+            EXPECT_EQ(together[k].deviation, alone.deviation) << "selection " << k;
+        }
+    }
+}
+
 TEST(NormalEquations, SeveralSelectionsInOneWalkEqualThePlainProductOfEachToTheBit) {
     const struct {
         const char* name;
@@ -47,6 +93,9 @@ TEST(NormalEquations, SeveralSelectionsInOneWalkEqualThePlainProductOfEachToTheB
         {"five folds, rows not a multiple of a block", 37, 6, {{0, 7}, {7, 14}, {14, 21}, {21, 28}, {28, 37}}},
         {"folds of one row and of almost all", 30, 11, {{0, 1}, {1, 29}, {29, 30}}},
         {"many coefficients, in several bands", 50, 60, {{0, 10}, {10, 20}, {40, 50}}},
+        {"five folds and every row, each in bands of its own", 3001, 40,
+         {{0, 600}, {600, 1200}, {1200, 1800}, {1800, 2400}, {2400, 3001}, {0, 0}}},
+        {"one feature, more cores than rows of DᵀD", 2003, 1, {{0, 400}, {1601, 2003}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
