@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/numerics/worker_pool.h"
+
 namespace matfit {
 
 std::size_t workerCount() {
@@ -40,10 +42,15 @@ void parallelFor(std::size_t count, std::size_t totalWork, const std::function<v
             }
         }
     };
+    if (runOnWaitingThreads(threads - 1, work)) {
+        if (failure) std::rethrow_exception(failure);
+        return;
+    }
+    // The waiting threads are busy with a call of their own (or not kept): threads of
+    // this call's own. A thread that cannot be started (no memory left for its stack)
+    // leaves its share to the threads that did start: the calls all run all the same.
     std::vector<std::thread> helpers;
     helpers.reserve(threads - 1);
-    // A thread that cannot be started (no memory left for its stack) leaves its share to
-    // the threads that did start: the calls all run all the same.
     try {
         for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
     } catch (const std::system_error&) {
