@@ -281,6 +281,9 @@ LoadStatus readFirstLine(LineReader& reader, const std::string& path, const Data
 // read: a row far longer than its header is refused early, and the rest of a row
 // whose numbers have ended is skipped rather than held.
 constexpr std::size_t kLongLine = std::size_t{1} << 20;
+// Reading a number costs some dozen operations a byte of its text (in parallelFor's
+// estimate of the work): a run of lines is worth every core.
+constexpr std::size_t kParseWorkPerByte = 16;
 // How often reading reports its progress.
 constexpr std::uint64_t kProgressEvery = std::uint64_t{4} << 20;
 
@@ -320,7 +323,8 @@ private:
     LoadStatus readLines(std::string_view lines) {
         const std::vector<std::string_view> pieces = splitAtLineEnds(lines, parsed_.size());
         reserveParsedRows(pieces);
-        parallelFor(pieces.size(), lines.size(), [&](std::size_t i) { parseDataLines(pieces[i], limit_, parsed_[i]); });
+        parallelFor(pieces.size(), lines.size() * kParseWorkPerByte,
+                    [&](std::size_t i) { parseDataLines(pieces[i], limit_, parsed_[i]); });
         std::size_t rowCount = out_.rows.size();
         std::vector<std::size_t> firstRow(pieces.size());
         for (std::size_t i = 0; i < pieces.size(); ++i) {
