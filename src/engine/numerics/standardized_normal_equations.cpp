@@ -193,9 +193,12 @@ std::vector<NormalEquations> normalEquations(const std::vector<RowSelection>& se
         const std::vector<std::size_t> limits = bandLimits(q, bands);
         for (std::size_t band = 0; band + 1 < limits.size(); ++band) tasks.push_back({k, limits[band], limits[band + 1]});
     }
-    // The longer tasks first, so that the last ones to start are not the longest.
-    std::stable_sort(tasks.begin(), tasks.end(), [&](const Task& a, const Task& b) {
-        return selections[a.selection].size() * (q - a.first) > selections[b.selection].size() * (q - b.first);
+    // The longer tasks first, so that the last ones to start are not the longest. (Not
+    // std::stable_sort: its buffer trips AddressSanitizer with this compiler's library.)
+    const auto length = [&](const Task& task) { return selections[task.selection].size() * (q - task.first); };
+    std::sort(tasks.begin(), tasks.end(), [&](const Task& a, const Task& b) {
+        if (length(a) != length(b)) return length(a) > length(b);
+        return a.selection != b.selection ? a.selection < b.selection : a.first < b.first;
     });
     std::vector<std::vector<double*>> gramRows(count, std::vector<double*>(q));
     for (std::size_t k = 0; k < count; ++k)
