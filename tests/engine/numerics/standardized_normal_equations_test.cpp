@@ -56,12 +56,15 @@ Scaling plainScaling(const RowSelection& rows, std::size_t columns) {
     return plain;
 }
 
+/// Generated rows and the block each of their selections leaves out.
+struct SelectionCase {
+    const char* name;
+    std::size_t n, p;
+    std::vector<std::pair<std::size_t, std::size_t>> skipped;
+};
+
 TEST(FeatureScalings, SeveralSelectionsInOneWalkEqualOnePassOverEachToTheBit) {
-    const struct {
-        const char* name;
-        std::size_t n, p;
-        std::vector<std::pair<std::size_t, std::size_t>> skipped;  // each selection's left-out block
-    } cases[] = {
+    const SelectionCase cases[] = {
         {"one selection of every row, fewer columns than a cache line", 13, 3, {{0, 0}}},
         {"five folds and every row, on several threads", 5003, 19,
          {{0, 1000}, {1000, 2000}, {2000, 3000}, {3000, 4000}, {4000, 5003}, {0, 0}}},
@@ -84,11 +87,7 @@ TEST(FeatureScalings, SeveralSelectionsInOneWalkEqualOnePassOverEachToTheBit) {
 }
 
 TEST(NormalEquations, SeveralSelectionsInOneWalkEqualThePlainProductOfEachToTheBit) {
-    const struct {
-        const char* name;
-        std::size_t n, p;
-        std::vector<std::pair<std::size_t, std::size_t>> skipped;  // each selection's left-out block
-    } cases[] = {
+    const SelectionCase cases[] = {
         {"one selection of every row", 20, 3, {{0, 0}}},
         {"five folds, rows not a multiple of a block", 37, 6, {{0, 7}, {7, 14}, {14, 21}, {21, 28}, {28, 37}}},
         {"folds of one row and of almost all", 30, 11, {{0, 1}, {1, 29}, {29, 30}}},
