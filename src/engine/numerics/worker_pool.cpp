@@ -22,7 +22,7 @@ public:
             // share to those that did start.
             try {
                 while (started_ < helpers) {
-                    std::thread(&WorkerPool::wait, this).detach();
+                    std::thread(&WorkerPool::wait, this, round_).detach();
                     ++started_;
                 }
             } catch (const std::system_error&) {
@@ -44,9 +44,10 @@ public:
     }
 
 private:
-    void wait() {
+    /// A helper's life: `seen` is the last round before it was started, so that it takes
+    /// part in the one it was started for.
+    void wait(std::size_t seen) {
         std::unique_lock lock(mutex_);
-        std::size_t seen = round_;
         for (;;) {
             wake_.wait(lock, [&] { return round_ != seen && joined_ < wanted_; });
             seen = round_;
