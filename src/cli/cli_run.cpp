@@ -22,7 +22,7 @@
 #include "engine/commands/substitution_command.h"
 #include "engine/data/row_selection.h"
 #include "engine/model/model_checks.h"
-#include "engine/platform/heap_trim.h"
+#include "engine/platform/large_pages.h"
 
 namespace matfit::cli {
 namespace {
@@ -135,7 +135,9 @@ nlohmann::json toJson(const Workspace& workspace, const FitResult& fit, const Ch
         {"lambda_search", fit.lambdaGrid == LambdaGrid::Extended ? "extended" : "default"},
         {"cv_r2", fit.cvR2},
         {"cv_rmse", fit.cvRmse},
-        {"composition", {{"constant_sum", fit.constantSum.has_value()}, {"total", fit.constantSum ? nlohmann::json(fit.constantSum->total) : nlohmann::json()}}},
+        {"composition",
+         {{"constant_sum", fit.constantSum.has_value()},
+          {"total", fit.constantSum ? nlohmann::json(fit.constantSum->total) : nlohmann::json()}}},
         {"outliers", outliers},
         // nlohmann::json writes NaN as null: an undefined line has no slope.
         {"scatter",

@@ -104,7 +104,7 @@ FinalFit finalFit(const Matrix& rows, const std::vector<double>& targets, double
     const auto* normal = std::get_if<NormalEquations>(&equations);
     if (normal) finished.domain = applicabilityDomain(rows, features, *normal, lambda, finished.featureSum);
     finished.fit = fitRidge(rows, targets, lambda, features, labels, std::move(equations));
-    if (!normal) finished.domain = applicabilityDomain(rows, lambda);
+    if (!normal) finished.domain = applicabilityDomain(rows, features, lambda, finished.featureSum);
     return finished;
 }
 

@@ -74,6 +74,10 @@ void appendJsonNumber(std::string& text, double value) {
 /// Numbers a piece of text holds.
 constexpr std::size_t kNumbersPerPiece = 2048;
 
+/// The inverse's numbers SavedModelJsonParts makes into text at once: pieces for the
+/// cores, a few MB of text.
+std::size_t inverseBatchNumbers() { return kNumbersPerPiece * 4 * workerCount(); }
+
 /// Numbers [first, last) of `values` as the JSON writer writes the elements of an array,
 /// `lead` before number 0 and `separator` before each other one, into `pieces` (each
 /// kNumbersPerPiece numbers, emptied first, their memory kept for the next call),
@@ -306,7 +310,7 @@ std::size_t savedModelJsonBytes(const SavedModel& model) {
     constexpr std::size_t kPerNumber = sizeof(OrderedJson) * 2 + 2 * 32;
     std::size_t numbers = 4 * model.coefficients.size();  // with the ranges and their rounding
     // The inverse is text only, a batch at a time (its pieces and the part written).
-    if (model.domain) numbers += model.domain->mean.size() * 2 + 2 * kNumbersPerPiece * 4 * workerCount();
+    if (model.domain) numbers += model.domain->mean.size() * 2 + 2 * inverseBatchNumbers();
     std::size_t foldNumbers = 0;  // one fold a line, each freed before the next
     for (const FoldModel& fold : model.folds)
         foldNumbers = std::max(foldNumbers, fold.coefficients.size() + fold.absResiduals.size());
@@ -393,9 +397,7 @@ bool SavedModelJsonParts::addNext(OutputText& out) {
         return inverse_ != nullptr;
     }
     if (inverse_ && nextNumber_ < inverse_->size()) {
-        // A batch of pieces for the cores: a few MB of text.
-        const std::size_t batch = kNumbersPerPiece * 4 * workerCount();
-        const std::size_t last = std::min(inverse_->size(), nextNumber_ + batch);
+        const std::size_t last = std::min(inverse_->size(), nextNumber_ + inverseBatchNumbers());
         formatNumbers(*inverse_, nextNumber_, last, "[\n      ", ",\n      ", pieces_);
         for (const std::string& piece : pieces_) out << piece;
         nextNumber_ = last;

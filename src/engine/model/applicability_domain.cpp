@@ -302,13 +302,19 @@ std::optional<ApplicabilityDomain> wideDomain(const Matrix& rows, const Scaling&
 }  // namespace
 
 std::optional<ApplicabilityDomain> applicabilityDomain(const Matrix& rows, double lambda) {
+    if (rows.empty() || rows.front().empty()) return std::nullopt;
+    return applicabilityDomain(rows, featureScaling(RowSelection{&rows, 0, 0}, rows.front().size()), lambda,
+                               constantFeatureSum(rows));
+}
+
+std::optional<ApplicabilityDomain> applicabilityDomain(const Matrix& rows, const Scaling& scaling, double lambda,
+                                                       const std::optional<ConstantSum>& featureSum) {
     if (rows.empty() || rows.front().empty() || !std::isfinite(lambda)) return std::nullopt;
-    const std::size_t p = rows.front().size();
-    const Scaling scaling = featureScaling(RowSelection{&rows, 0, 0}, p);
-    if (p + 1 >= kLapackMinimumCoefficients) return wideDomain(rows, scaling, lambda, constantFeatureSum(rows));
+    const std::size_t p = scaling.mean.size();
+    if (p + 1 >= kLapackMinimumCoefficients) return wideDomain(rows, scaling, lambda, featureSum);
     std::vector<double> gram(p * p, 0.0);
     addStandardizedGram(rows, scaling, gram);
-    return domainFromGram(rows, scaling, std::move(gram), lambda, constantFeatureSum(rows));
+    return domainFromGram(rows, scaling, std::move(gram), lambda, featureSum);
 }
 
 std::optional<ApplicabilityDomain> applicabilityDomain(const Matrix& rows, const Scaling& scaling,

@@ -34,6 +34,11 @@ struct ApplicabilityDomain {
 /// matrix cannot be inverted or a value is not finite.
 std::optional<ApplicabilityDomain> applicabilityDomain(const Matrix& rows, double lambda);
 
+/// The same domain from the fit's `scaling` of every row (featureScaling) and the rows'
+/// `featureSum` (constantFeatureSum): the same sums, so the same bits.
+std::optional<ApplicabilityDomain> applicabilityDomain(const Matrix& rows, const Scaling& scaling, double lambda,
+                                                       const std::optional<ConstantSum>& featureSum);
+
 /// The same domain from what the fit on `rows` already worked out: `scaling`, the
 /// featureScaling of every row, `equations`, their normal equations at it, whose DᵀD
 /// holds ZᵀZ (the same sums in the same order, so the same bits) after the intercept's

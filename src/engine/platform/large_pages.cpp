@@ -85,6 +85,8 @@ HeapPrefault::~HeapPrefault() {
     for (std::thread& thread : threads_) thread.join();
 }
 
+void returnFreedHeapPages() { malloc_trim(0); }
+
 }  // namespace matfit
 
 #else
@@ -92,6 +94,8 @@ HeapPrefault::~HeapPrefault() {
 namespace matfit {
 
 void useLargePagesForHeap() {}
+
+void returnFreedHeapPages() {}
 
 HeapPrefault::HeapPrefault(std::size_t) {}
 

@@ -12,6 +12,11 @@ namespace matfit {
 /// heap and marked for transparent huge pages, and freed memory kept for reuse. Elsewhere, and under the sanitizers (which bring their own allocator), nothing.
 void useLargePagesForHeap();
 
+/// The heaps' free pages returned to the system, for a process that is done with its
+/// data set: the heap otherwise keeps them for the next load. Nothing where
+/// useLargePagesForHeap does nothing.
+void returnFreedHeapPages();
+
 /// Has the next `bytes` of the calling thread's heap backed with memory by a few threads
 /// of its own, while the caller goes on: the system clears every page it hands out, and
 /// for the rows of a large data set that clearing costs as much as reading their text.
